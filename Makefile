@@ -1,0 +1,35 @@
+# Convenience targets; everything goes through CMake.
+#   make run    build and convert the sample e-text (or THES=path) in a scratch folder
+#   make test   build and run every test, in a normal and a sanitizer build
+BUILD_DIR ?= build
+SAN_DIR ?= build-san
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+THES ?= examples/sample.asc
+RUN_DIR ?= run
+
+.PHONY: all build build-san test run clean
+
+all: build
+
+build:
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+build-san:
+	cmake -S . -B $(SAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DTHES_SANITIZE=ON
+	cmake --build $(SAN_DIR) -j $(JOBS)
+
+test: build build-san
+	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(SAN_DIR) --output-on-failure -j $(JOBS)
+
+run: build
+	@test -f "$(THES)" || { echo "no e-text at $(THES)"; exit 1; }
+	rm -rf $(RUN_DIR) && mkdir -p $(RUN_DIR)
+	cp "$(THES)" $(RUN_DIR)/thes1911.asc
+	cd $(RUN_DIR) && $(abspath $(BUILD_DIR))/thes2qz > console.txt
+	@echo "Converted $(THES); outputs in $(abspath $(RUN_DIR)) (console output in console.txt):"
+	@ls -l $(RUN_DIR)
+
+clean:
+	rm -rf $(BUILD_DIR) $(SAN_DIR) $(RUN_DIR)

@@ -1,0 +1,117 @@
+// Statements of the load: the hierarchy (Pof, Ndx), the heads (Heads, Ndx,
+// Ref, Desc, Rel and the summary line), the paragraph objects (Parag,
+// Group, Segm), the word links, and the remarks file.
+//
+// Statements go to the block's class file, which is always the file of the
+// class being parsed; remarks go to the program-wide remarks file, whose
+// header line is written once, before its first remark.
+#include <cstdio>
+#include <string>
+
+#include "R_bra.h"
+
+namespace {
+
+void print_line(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+}
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// One "Ndx" line from `name` (at level `index`) and from every non-empty
+// level above it, to `member`.
+void write_index_chain(Load_block& block, std::string name, int index, const std::string& member) {
+    while (index != -1) {
+        block.output.write_line(" Ndx(" + name + "," + member + ")");
+        name = upper_level_name(block, index, index);
+    }
+}
+
+std::string head_summary(const Load_block& block) {
+    std::string summary = "\t\t\t  C=" + block.head_number + ":" + block.head_name;
+    if (!block.head_name2.empty()) summary += ", name2=" + block.head_name2;
+    if (!block.rel1.empty()) {
+        summary += ",{" + block.rel1 + "=" + block.rel2;
+        if (!block.rel3.empty()) summary += "," + block.rel3;
+        summary += "}";
+    }
+    if (!block.desc1.empty()) summary += " -->" + block.desc1;
+    if (!block.desc2.empty()) summary += "-->" + block.desc2;
+    if (!block.pos.empty()) summary += " <- " + block.pos;
+    return summary;
+}
+
+}  // namespace
+
+void write_level(Load_block& block, out_Stream& trace) {
+    const std::string& name = level_name_of(block, block.level);
+    trace.write_line(std::string(2 * block.level, ' ') + name);
+    if (block.level == 0) return;
+    int index = -1;
+    const std::string upper = upper_level_name(block, block.level, index);
+    if (upper.empty()) return;
+    block.output.write_line(" Pof(" + name + "," + upper + ")");
+    write_index_chain(block, upper, index, name + ":Partition");
+}
+
+void write_head(Load_block& block, out_Stream& trace) {
+    block.head_key = block.head_name;
+    if (!block.head_name2.empty()) block.head_key += "-" + block.head_name2;
+    block.head_key += "." + block.head_number;
+
+    const std::string& name = level_name_of(block, block.level);
+    if (!name.empty()) {
+        block.output.write_line(" Heads(" + name + "," + block.head_key + ")");
+        write_index_chain(block, name, block.level, block.head_key + ":Head");
+    }
+    block.output.write_line("  Ref(" + block.head_key + "," + block.head_number + ")");
+    for (const std::string* desc : {&block.desc1, &block.desc2}) {
+        if (!desc->empty()) block.output.write_line("  Desc(" + block.head_key + "," + quoted(*desc) + ")");
+    }
+    if (!block.rel1.empty()) {
+        block.output.write_line("  Rel(" + block.head_key + "," + block.rel1 + "," + block.rel2 + ")");
+        if (!block.rel3.empty())
+            block.output.write_line("  Rel(" + block.head_key + "," + block.rel1 + "," + block.rel3 + ")");
+    }
+    const std::string summary = head_summary(block);
+    trace.write_line(summary);
+    print_line(summary);
+}
+
+void write_parag(Load_block& block) { block.output.write_line(block.head_key + "\\" + block.pos + ":Parag"); }
+
+void write_group(Load_block& block) { block.output.write_line(block.head_key + block.group_path + ":Group"); }
+
+void write_segm(Load_block& block) { block.output.write_line(block.head_key + block.segment_path + ":Segm"); }
+
+void write_word(Load_block& block, const std::string& word_key) {
+    block.output.write_line(" " + block.pos + "(" + block.head_key + block.segment_path + "," + word_key + ")");
+    block.last_word = word_key;
+}
+
+void write_remark(Load_block& block, std::string& text) {
+    Program_state& program = block.program;
+    if (program.remarks_header_due) {
+        program.remarks_header_due = false;
+        program.remarks.write_line("Rem2:LINK(Remarks:(&Segm),Rem of:STR)");
+    }
+    if (block.group_path.empty()) {
+        program.remarks.write_line(" Desc(" + block.head_key + "," + quoted(text) + ")");
+    } else if (block.last_word.empty()) {
+        program.remarks.write_line(" Rem2(" + block.head_key + block.segment_path + "," + quoted(text) + ")");
+    } else {
+        if (!has_no_delimiter(text)) {
+            replace_delimiters(text, ' ');
+            trim_text(text);
+        }
+        program.remarks.write_line(" Source(" + block.last_word + "," + text + ")");
+    }
+}
+
+void open_remarks(Program_state& program) {
+    program.remarks_header_due = true;
+    program.remarks.open("remarks.qz", true);
+}
+
+void close_remarks(Program_state& program) { program.remarks.close(); }

@@ -1,0 +1,46 @@
+// Line input over the C library's buffered files.
+//
+// in_Stream is the abstract line source the line classifier reads from;
+// in_Stream_file reads a named file. A stream never throws: a file that
+// cannot be opened is reported once on standard error and then reads as
+// an empty input.
+//
+// read_line delivers what a text-mode line reader would: at most 8191
+// bytes per call (longer lines come in pieces, each counting as a line),
+// a carriage return directly before a line feed is part of the line end,
+// and a NUL byte ends the line there (the rest of the physical line is
+// read and dropped).
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+class in_Stream {
+public:
+    virtual ~in_Stream() = default;
+    // True once the input has nothing more to deliver.
+    virtual bool at_end();
+    // Reads the next line into `line`; returns its length, or -1 at the end
+    // of the input (then `line` is left untouched).
+    virtual int read_line(std::string& line);
+};
+
+class in_Stream_file : public in_Stream {
+public:
+    // Opens `name` for reading; when that fails and `report` is set, says
+    // so on standard error. A directory counts as a file that cannot be
+    // opened.
+    in_Stream_file(const std::string& name, bool report);
+    ~in_Stream_file() override;
+    in_Stream_file(const in_Stream_file&) = delete;
+    in_Stream_file& operator=(const in_Stream_file&) = delete;
+
+    bool at_end() override;
+    int read_line(std::string& line) override;
+
+private:
+    FILE* file_ = nullptr;
+};
+
+// The longest piece one read_line delivers.
+constexpr int max_line_piece = 8191;
