@@ -1,0 +1,90 @@
+// Shared test support: in-memory streams for driving a layer directly, and
+// a scratch folder in which the converter binary runs end to end.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "R_in.h"
+#include "R_load.h"
+#include "R_out.h"
+
+namespace test {
+
+// An input stream over fixed lines (each without its line end).
+class Memory_input : public in_Stream {
+public:
+    explicit Memory_input(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+    bool at_end() override { return next_ >= lines_.size(); }
+    int read_line(std::string& line) override {
+        if (at_end()) return -1;
+        line = lines_[next_++];
+        return static_cast<int>(line.size());
+    }
+
+private:
+    std::vector<std::string> lines_;
+    std::size_t next_ = 0;
+};
+
+// An output stream that keeps every line written to it.
+class Memory_output : public out_Stream {
+public:
+    void write_line(const std::string& text) override { lines.push_back(text); }
+    void write(const char* literal) override { pending_ += literal; }
+    std::vector<std::string> lines;
+
+private:
+    std::string pending_;
+};
+
+// A Load_block over in-memory lines, with its own program state.
+struct Block_fixture {
+    explicit Block_fixture(std::vector<std::string> lines)
+        : input(std::move(lines)), program(std::make_unique<Program_state>()),
+          block(input, output, *program) {}
+    Memory_input input;
+    Memory_output output;
+    std::unique_ptr<Program_state> program;
+    Load_block block;
+};
+
+// A fresh folder under the system's temporary folder, removed at the end.
+class Scratch_dir {
+public:
+    Scratch_dir();
+    ~Scratch_dir();
+    Scratch_dir(const Scratch_dir&) = delete;
+    Scratch_dir& operator=(const Scratch_dir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+// What one run of the converter left behind.
+struct Run_result {
+    int exit_status = -1;
+    std::string out;  // standard output
+    std::string err;  // standard error
+};
+
+// Runs the converter binary in `dir` (whatever files it holds).
+Run_result run_converter(const Scratch_dir& dir);
+// Writes `etext` as "thes1911.asc" in `dir` and runs the converter there.
+Run_result convert(const Scratch_dir& dir, const std::string& etext);
+
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& bytes);
+bool file_exists(const std::string& path);
+// The lines of a text (split at line feeds; a final line feed ends the last line).
+std::vector<std::string> lines_of(const std::string& text);
+// The lines of a file.
+std::vector<std::string> file_lines(const std::string& path);
+
+// The e-text in the shared data folder, or "" when it is not there.
+std::string real_etext_path();
+
+}  // namespace test
