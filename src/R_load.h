@@ -102,11 +102,15 @@ public:
     // The number of entries in the key list (0 when there is none).
     int list_count() const;
     // Visits the entries in key order: the stored key and its entry number.
-    void for_each_entry(const std::function<void(const std::string& key, int entry)>& visit) const;
+    void for_each_entry(const std::function<void(std::string_view key, int entry)>& visit) const;
     // The count of entry number `entry`.
     int count_of(int entry) const;
     // Drops the key list; counts and key_count stay.
     void release_keys();
+    // A stored key as the output files show it: a key stored with a leading
+    // space loses all its leading characters of code 32 or below; any other
+    // key is shown unchanged.
+    static std::string_view shown_key(std::string_view stored);
 
     struct Key_list;  // the ordered key structure
 

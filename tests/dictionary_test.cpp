@@ -1,0 +1,186 @@
+// The frequency dictionaries: counting, key order, and the dictionary files.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "R_load.h"
+#include "support.h"
+
+namespace {
+
+constexpr int full = Frequency_dictionary::capacity;
+
+using Lines = std::vector<std::string>;
+
+// Counts `keys` in order into `dictionary`.
+void count_all(Frequency_dictionary& dictionary, const Lines& keys) {
+    for (const std::string& key : keys) count_in_dictionary(dictionary, full, key);
+}
+
+// Writes `dictionary` into a scratch folder and returns the file's lines.
+Lines written_lines(Frequency_dictionary& dictionary, int capacity = full) {
+    test::Scratch_dir dir;
+    write_dictionary(dir.file("dict.txt"), dictionary, capacity);
+    return test::file_lines(dir.file("dict.txt"));
+}
+
+struct File_case {
+    const char* name;
+    Lines keys;      // counted in this order
+    Lines expected;  // the whole file
+};
+
+void PrintTo(const File_case& c, std::ostream* os) { *os << c.name; }
+
+class DictionaryLayout : public testing::TestWithParam<File_case> {};
+
+TEST_P(DictionaryLayout, ListsKeysInOrderWithTheirCounts) {
+    Frequency_dictionary dictionary;
+    count_all(dictionary, GetParam().keys);
+    EXPECT_EQ(written_lines(dictionary), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dictionary, DictionaryLayout,
+    testing::Values(
+        // Case is ignored, except that a capital first letter stores a
+        // leading space: " Word" and "word" are two keys.
+        File_case{"CaseFolding",
+                  {"word", "Word", "WORD"},
+                  {"NEXT PRINT NUM=2 List-count=2", "0\t Word\t\t 2", "1\t word\t\t 1",
+                   "TOTAL\t\t3"}},
+        // The text added first is the one kept.
+        File_case{"FirstAddedTextKept",
+                  {"wORD", "word", "Word", "WORd"},
+                  {"NEXT PRINT NUM=2 List-count=2", "0\t Word\t\t 2", "1\t wORD\t\t 2",
+                   "TOTAL\t\t4"}},
+        // Only "A" to "Z" get the space, so those keys come first; the other
+        // bytes sort by their unsigned values ("'" < "1" < "z" < 0xE9).
+        File_case{"LeadingSpaceAndByteOrder",
+                  {"\xE9t\xE9", "zebra", "1st", "'tis", "Zebra"},
+                  {"NEXT PRINT NUM=5 List-count=5", "0\t Zebra\t\t 1", "1\t 'tis\t\t 1",
+                   "2\t 1st\t\t 1", "3\t zebra\t\t 1", "4\t \xE9t\xE9\t\t 1", "TOTAL\t\t5"}},
+        // Letters fold before the bytes are compared: "xA" reads "xa",
+        // which follows "x_" ("_" lies between "Z" and "a").
+        File_case{"FoldingBeforeComparing",
+                  {"xA", "x_"},
+                  {"NEXT PRINT NUM=2 List-count=2", "0\t x_\t\t 1", "1\t xA\t\t 1",
+                   "TOTAL\t\t2"}},
+        File_case{"PrefixFirst",
+                  {"bearing", "bear", "be"},
+                  {"NEXT PRINT NUM=3 List-count=3", "0\t be\t\t 1", "1\t bear\t\t 1",
+                   "2\t bearing\t 1", "TOTAL\t\t3"}},
+        // A second tab for keys under 7 characters, measured without the
+        // stored space.
+        File_case{"SevenCharacterBoundary",
+                  {"sixsix", "sevense", "Abcdef", "Abcdefg", "Sun"},
+                  {"NEXT PRINT NUM=5 List-count=5", "0\t Abcdef\t\t 1", "1\t Abcdefg\t 1",
+                   "2\t Sun\t\t 1", "3\t sevense\t 1", "4\t sixsix\t\t 1", "TOTAL\t\t5"}},
+        // Nothing counted: no key list, no entry lines.
+        File_case{"Empty", {}, {"NEXT PRINT NUM=0 List-count=0", "TOTAL\t\t0"}}),
+    [](const testing::TestParamInfo<File_case>& info) { return info.param.name; });
+
+TEST(DictionaryFile, ExampleFileByteForByte) {
+    Frequency_dictionary dictionary;
+    count_all(dictionary, {"the", "Bear", "the", "Existence", "the", "Existence"});
+    test::Scratch_dir dir;
+    write_dictionary(dir.file("out_dict.txt"), dictionary, full);
+    EXPECT_EQ(test::read_file(dir.file("out_dict.txt")),
+              "NEXT PRINT NUM=3 List-count=3\n"
+              "0\t Bear\t\t 1\n"
+              "1\t Existence\t 2\n"
+              "2\t the\t\t 3\n"
+              "TOTAL\t\t6\n");
+}
+
+TEST(DictionaryFile, EntryAtOrPastTheCapacityShowsOverflow) {
+    // Entry numbers c=0, b=1, a=2; positions a=0, b=1, c=2.
+    Frequency_dictionary dictionary;
+    count_all(dictionary, {"c", "b", "a", "c"});
+    EXPECT_EQ(written_lines(dictionary, 2),
+              (Lines{"NEXT PRINT NUM=3 List-count=3", "0\t a\t\t   OVERFLOW!!! 2",
+                     "1\t b\t\t 1", "2\t c\t\t 2", "TOTAL\t\t3"}));
+}
+
+TEST(DictionaryFile, WritingReleasesTheKeyListAndKeepsTheCounts) {
+    Frequency_dictionary dictionary;
+    count_all(dictionary, {"b", "a", "b"});
+    written_lines(dictionary);
+    EXPECT_FALSE(dictionary.has_keys());
+    EXPECT_EQ(dictionary.key_count(), 2);
+    EXPECT_EQ(dictionary.count_of(0), 2);
+    EXPECT_EQ(dictionary.count_of(1), 1);
+}
+
+TEST(DictionaryFile, UnopenableFileStillReleasesTheKeyList) {
+    Frequency_dictionary dictionary;
+    count_all(dictionary, {"a"});
+    test::Scratch_dir dir;
+    testing::internal::CaptureStderr();
+    write_dictionary(dir.file("missing/dict.txt"), dictionary, full);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Cannot open output file."), std::string::npos);
+    EXPECT_FALSE(dictionary.has_keys());
+    EXPECT_FALSE(test::file_exists(dir.file("missing/dict.txt")));
+}
+
+TEST(DictionaryCount, ReturnsThePositionInKeyOrder) {
+    Frequency_dictionary dictionary;
+    struct Step {
+        const char* key;
+        int position;
+    };
+    const Step steps[] = {{"b", 0}, {"a", 0}, {"b", 1}, {"c", 2},
+                          {"B", 0}, {"b", 2}, {"A", 0}, {"aa", 3}};
+    for (const Step& step : steps)
+        EXPECT_EQ(count_in_dictionary(dictionary, full, step.key), step.position) << step.key;
+    EXPECT_EQ(dictionary.key_count(), 6);
+    EXPECT_EQ(dictionary.list_count(), 6);
+}
+
+TEST(DictionaryCount, FullDictionaryIgnoresNewKeysAndCountsOldOnes) {
+    Frequency_dictionary dictionary;
+    char key[] = "k000000";
+    int misplaced = 0;  // keys added in order: each lands at the end
+    for (int i = 0; i < full; ++i) {
+        std::snprintf(key, sizeof key, "k%06d", i);
+        if (count_in_dictionary(dictionary, full, key) != i) ++misplaced;
+    }
+    ASSERT_EQ(misplaced, 0);
+    EXPECT_EQ(count_in_dictionary(dictionary, full, "a-new-key"), -1);
+    EXPECT_EQ(count_in_dictionary(dictionary, full, "k000005"), 5);
+
+    const Lines lines = written_lines(dictionary);
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(full) + 2);
+    EXPECT_EQ(lines.front(), "NEXT PRINT NUM=200000 List-count=200000");
+    EXPECT_EQ(lines[1], "0\t k000000\t 1");
+    EXPECT_EQ(lines[6], "5\t k000005\t 2");
+    EXPECT_EQ(lines[full], "199999\t k199999\t 1");
+    EXPECT_EQ(lines.back(), "TOTAL\t\t200001");
+    for (const std::string& line : lines) ASSERT_EQ(line.find("a-new-key"), std::string::npos);
+}
+
+TEST(DictionaryCount, SmallerCapacityStopsNewKeysEarlier) {
+    Frequency_dictionary dictionary;
+    EXPECT_EQ(count_in_dictionary(dictionary, 2, "b"), 0);
+    EXPECT_EQ(count_in_dictionary(dictionary, 2, "c"), 1);
+    EXPECT_EQ(count_in_dictionary(dictionary, 2, "a"), -1);
+    EXPECT_EQ(count_in_dictionary(dictionary, 2, "c"), 1);
+    EXPECT_EQ(dictionary.key_count(), 2);
+    EXPECT_EQ(dictionary.list_count(), 2);
+}
+
+TEST(DictionaryFiles, EmptyRunWritesEmptyDictionariesAndIndex) {
+    test::Scratch_dir dir;
+    const test::Run_result run = test::convert(dir, "");
+    EXPECT_EQ(run.exit_status, 0);
+    const std::string empty_dictionary = "NEXT PRINT NUM=0 List-count=0\nTOTAL\t\t0\n";
+    EXPECT_EQ(test::read_file(dir.file("out_dict.txt")), empty_dictionary);
+    EXPECT_EQ(test::read_file(dir.file("out_comp.txt")), empty_dictionary);
+    ASSERT_TRUE(test::file_exists(dir.file("words.qz")));
+    EXPECT_EQ(test::read_file(dir.file("words.qz")), "");
+}
+
+}  // namespace
