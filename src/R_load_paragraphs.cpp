@@ -132,7 +132,7 @@ private:
             case Angled: trace_.write_line("\t\t\t\t\t=></" + text_ + "/>"); break;
             case CrossRef: trace_.write_line("\t\t\t\t\t=>{" + rel1_ + "," + rel2_ + "," + rel3_ + "}"); break;
             case Exclamation: trace_.write_line("\t\t\t\t\t=>!"); break;
-            default: trace_.write_line("\t\t\t\t\t  ??" "?>" + text_); break;
+            default: trace_.write_line("\t\t\t\t\t  ???>" + text_); break;
         }
     }
 
