@@ -345,4 +345,41 @@ TEST(Parsers, PhrasesCountWordsAndKeys) {
               " In(state of being:Ns,being:Wb)\n");
 }
 
+// The real e-text: every head entry line gives a head, and every class
+// heading a class file. This revision has no heading for the first class,
+// so its first class heading, "CLASS II", still writes to class1.QZ.
+TEST(Parsers, RealEtextHeadsAndClassFiles) {
+    const std::string path = test::real_etext_path();
+    if (path.empty()) GTEST_SKIP() << "the shared e-text is not here (../shared/data)";
+    const std::string etext = test::read_file(path);
+    int head_entry_lines = 0;
+    int class_headings = 0;
+    for (const std::string& line : test::lines_of(etext)) {
+        const std::size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos) continue;
+        if (line[first] == '#') ++head_entry_lines;
+        if (line.compare(first, 6, "CLASS ") == 0 && line.find_first_not_of("IVX \r", first + 6) == std::string::npos)
+            ++class_headings;
+    }
+    ASSERT_GT(head_entry_lines, 1000);
+    ASSERT_EQ(class_headings, 5);
+
+    Conversion c(etext);
+    EXPECT_EQ(c.run.exit_status, 0);
+    int summaries = 0;
+    int entry_lines = 0;
+    for (const std::string& line : c.console) {
+        if (line.rfind("\t\t\t  C=", 0) == 0) ++summaries;
+        else if (line.rfind("\t", 0) == 0) ++entry_lines;
+    }
+    EXPECT_EQ(entry_lines, head_entry_lines);
+    EXPECT_EQ(summaries, head_entry_lines);
+    EXPECT_GT(c.statements.size(), 1000u);
+    for (int n = 2; n <= class_headings; ++n) {
+        const std::string name = "class" + std::to_string(n) + ".qz";
+        EXPECT_GT(test::file_lines(c.dir.file(name)).size(), 1000u) << name;
+    }
+    EXPECT_FALSE(test::file_exists(c.dir.file("class" + std::to_string(class_headings + 1) + ".qz")));
+}
+
 }  // namespace
