@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 THES ?= examples/sample.asc
 RUN_DIR ?= run
 
-.PHONY: all build build-san test run clean
+.PHONY: all build build-san test run clean golden
 
 all: build
 
@@ -33,3 +33,14 @@ run: build
 
 clean:
 	rm -rf $(BUILD_DIR) $(SAN_DIR) $(RUN_DIR)
+
+# Rewrites the expected outputs of the sample e-text from the current build.
+# Review the diff line by line before committing it.
+GOLDEN_DIR = tests/golden/sample
+golden: build
+	rm -rf $(GOLDEN_DIR).tmp && mkdir -p $(GOLDEN_DIR).tmp
+	cp examples/sample.asc $(GOLDEN_DIR).tmp/thes1911.asc
+	cd $(GOLDEN_DIR).tmp && $(abspath $(BUILD_DIR))/thes2qz > stdout.txt 2> stderr.txt
+	rm $(GOLDEN_DIR).tmp/thes1911.asc
+	rm -rf $(GOLDEN_DIR) && mv $(GOLDEN_DIR).tmp $(GOLDEN_DIR)
+	git status --short $(GOLDEN_DIR)
