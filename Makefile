@@ -1,13 +1,14 @@
 # Convenience targets; everything goes through CMake.
 #   make run    build and convert the sample e-text (or THES=path) in a scratch folder
 #   make test   build and run every test, in a normal and a sanitizer build
+#   make bench  time a conversion of the real e-text against the I/O floor
 BUILD_DIR ?= build
 SAN_DIR ?= build-san
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 THES ?= examples/sample.asc
 RUN_DIR ?= run
 
-.PHONY: all build build-san test run clean golden
+.PHONY: all build build-san test run clean golden bench
 
 all: build
 
@@ -30,6 +31,13 @@ run: build
 	cd $(RUN_DIR) && $(abspath $(BUILD_DIR))/thes2qz > console.txt
 	@echo "Converted $(THES); outputs in $(abspath $(RUN_DIR)) (console output in console.txt):"
 	@ls -l $(RUN_DIR)
+
+# Times the converter against the I/O floor on the real e-text (or THES=path).
+BENCH_THES ?= $(if $(filter examples/sample.asc,$(THES)),../shared/data/thes1911-r15a.asc,$(THES))
+BENCH_RUNS ?= 5
+bench: build
+	@test -f "$(BENCH_THES)" || { echo "no e-text at $(BENCH_THES); give one with THES=path"; exit 1; }
+	$(BUILD_DIR)/thes2qz_bench "$(BENCH_THES)" $(BUILD_DIR)/thes2qz $(BUILD_DIR)/thes2qz_floor $(BENCH_RUNS)
 
 clean:
 	rm -rf $(BUILD_DIR) $(SAN_DIR) $(RUN_DIR)

@@ -12,18 +12,19 @@
 
 namespace {
 
+// The trace indents a heading by two blanks per level, 16 at level 8.
+constexpr char level_indent[] = "                ";
+
 void print_line(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputc('\n', stdout);
 }
 
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
-
 // One "Ndx" line from `name` (at level `index`) and from every non-empty
 // level above it, to `member`.
 void write_index_chain(Load_block& block, std::string name, int index, const std::string& member) {
     while (index != -1) {
-        block.output.write_line(" Ndx(" + name + "," + member + ")");
+        write_line_of(block.output, {" Ndx(", name, ",", member, ")"});
         name = upper_level_name(block, index, index);
     }
 }
@@ -46,12 +47,12 @@ std::string head_summary(const Load_block& block) {
 
 void write_level(Load_block& block, out_Stream& trace) {
     const std::string& name = level_name_of(block, block.level);
-    trace.write_line(std::string(2 * block.level, ' ') + name);
+    write_line_of(trace, {std::string_view(level_indent, 2 * static_cast<std::size_t>(block.level)), name});
     if (block.level == 0) return;
     int index = -1;
     const std::string upper = upper_level_name(block, block.level, index);
     if (upper.empty()) return;
-    block.output.write_line(" Pof(" + name + "," + upper + ")");
+    write_line_of(block.output, {" Pof(", name, ",", upper, ")"});
     write_index_chain(block, upper, index, name + ":Partition");
 }
 
@@ -62,31 +63,31 @@ void write_head(Load_block& block, out_Stream& trace) {
 
     const std::string& name = level_name_of(block, block.level);
     if (!name.empty()) {
-        block.output.write_line(" Heads(" + name + "," + block.head_key + ")");
+        write_line_of(block.output, {" Heads(", name, ",", block.head_key, ")"});
         write_index_chain(block, name, block.level, block.head_key + ":Head");
     }
-    block.output.write_line("  Ref(" + block.head_key + "," + block.head_number + ")");
+    write_line_of(block.output, {"  Ref(", block.head_key, ",", block.head_number, ")"});
     for (const std::string* desc : {&block.desc1, &block.desc2}) {
-        if (!desc->empty()) block.output.write_line("  Desc(" + block.head_key + "," + quoted(*desc) + ")");
+        if (!desc->empty()) write_line_of(block.output, {"  Desc(", block.head_key, ",\"", *desc, "\")"});
     }
     if (!block.rel1.empty()) {
-        block.output.write_line("  Rel(" + block.head_key + "," + block.rel1 + "," + block.rel2 + ")");
+        write_line_of(block.output, {"  Rel(", block.head_key, ",", block.rel1, ",", block.rel2, ")"});
         if (!block.rel3.empty())
-            block.output.write_line("  Rel(" + block.head_key + "," + block.rel1 + "," + block.rel3 + ")");
+            write_line_of(block.output, {"  Rel(", block.head_key, ",", block.rel1, ",", block.rel3, ")"});
     }
     const std::string summary = head_summary(block);
     trace.write_line(summary);
     print_line(summary);
 }
 
-void write_parag(Load_block& block) { block.output.write_line(block.head_key + "\\" + block.pos + ":Parag"); }
+void write_parag(Load_block& block) { write_line_of(block.output, {block.head_key, "\\", block.pos, ":Parag"}); }
 
-void write_group(Load_block& block) { block.output.write_line(block.head_key + block.group_path + ":Group"); }
+void write_group(Load_block& block) { write_line_of(block.output, {block.head_key, block.group_path, ":Group"}); }
 
-void write_segm(Load_block& block) { block.output.write_line(block.head_key + block.segment_path + ":Segm"); }
+void write_segm(Load_block& block) { write_line_of(block.output, {block.head_key, block.segment_path, ":Segm"}); }
 
 void write_word(Load_block& block, const std::string& word_key) {
-    block.output.write_line(" " + block.pos + "(" + block.head_key + block.segment_path + "," + word_key + ")");
+    write_line_of(block.output, {" ", block.pos, "(", block.head_key, block.segment_path, ",", word_key, ")"});
     block.last_word = word_key;
 }
 
@@ -97,15 +98,15 @@ void write_remark(Load_block& block, std::string& text) {
         program.remarks.write_line("Rem2:LINK(Remarks:(&Segm),Rem of:STR)");
     }
     if (block.group_path.empty()) {
-        program.remarks.write_line(" Desc(" + block.head_key + "," + quoted(text) + ")");
+        write_line_of(program.remarks, {" Desc(", block.head_key, ",\"", text, "\")"});
     } else if (block.last_word.empty()) {
-        program.remarks.write_line(" Rem2(" + block.head_key + block.segment_path + "," + quoted(text) + ")");
+        write_line_of(program.remarks, {" Rem2(", block.head_key, block.segment_path, ",\"", text, "\")"});
     } else {
         if (!has_no_delimiter(text)) {
             replace_delimiters(text, ' ');
             trim_text(text);
         }
-        program.remarks.write_line(" Source(" + block.last_word + "," + text + ")");
+        write_line_of(program.remarks, {" Source(", block.last_word, ",", text, ")"});
     }
 }
 

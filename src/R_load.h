@@ -81,6 +81,7 @@ enum Kind : int {
 // kept in case-insensitive order ("A" to "Z" read as "a" to "z", then the
 // bytes compared unsigned, a prefix first); each key keeps the entry number
 // under which it was first added, and the counts are kept by entry number.
+// Only writing a dictionary needs the key order.
 
 class Frequency_dictionary {
 public:
@@ -92,8 +93,10 @@ public:
     Frequency_dictionary& operator=(const Frequency_dictionary&) = delete;
 
     // Counts one occurrence of `key` (stored with a leading space when it
-    // begins with "A" to "Z"). Returns the position of its entry in key
-    // order, or -1 when the key is new and `capacity` keys are held.
+    // begins with "A" to "Z"). Returns the key's entry number, or -1 when
+    // the key is new and `capacity` keys are held. (The key's position in
+    // key order is known only once the keys are sorted, when the
+    // dictionary is written.)
     int count(const std::string& key, int capacity);
     // Whether a key list exists: from the first count until it is released.
     bool has_keys() const;

@@ -30,7 +30,7 @@ public:
         block_.segment_path.clear();
         block_.last_word.clear();
         block_.pos = pos;
-        trace_.write_line("\t\t\t\tPARAG:" + block_.head_name + "->" + pos);
+        write_line_of(trace_, {"\t\t\t\tPARAG:", block_.head_name, "->", pos});
         write_parag(block_);
     }
 
@@ -71,27 +71,32 @@ private:
 
     void open_group(const std::string& name) {
         ++group_count_;
-        block_.group_path = "\\" + block_.pos + "\\" + name;
+        block_.group_path.assign(1, '\\');
+        block_.group_path += block_.pos;
+        block_.group_path += '\\';
+        block_.group_path += name;
         new_group_ = false;
         new_segment_ = true;
         segment_count_ = 0;
         block_.segment_path.clear();
         block_.last_word.clear();
-        trace_.write_line("\t\t\t\t GRP:" + block_.group_path);
+        write_line_of(trace_, {"\t\t\t\t GRP:", block_.group_path});
         write_group(block_);
     }
 
     void open_segment(const std::string& name) {
-        block_.segment_path = block_.group_path + "\\" + name;
+        block_.segment_path.assign(block_.group_path);
+        block_.segment_path += '\\';
+        block_.segment_path += name;
         block_.last_word.clear();
-        trace_.write_line("\t\t\t\t  Sgm:" + block_.segment_path);
+        write_line_of(trace_, {"\t\t\t\t  Sgm:", block_.segment_path});
         new_segment_ = false;
         write_segm(block_);
     }
 
     // A short quoted text is used as a word, blanked and trimmed.
     void quoted() {
-        trace_.write_line("\t\t\t\t\t=>" + text_);
+        write_line_of(trace_, {"\t\t\t\t\t=>", text_});
         if (text_.size() > max_quoted_word) return;
         replace_delimiters(text_, ' ');
         trim_text(text_);
@@ -101,7 +106,7 @@ private:
     // A bracketed text titles a group or a segment when one is due and it
     // fits; otherwise it is a remark.
     void bracketed() {
-        trace_.write_line("\t\t\t\t\t=>[" + text_ + "]");
+        write_line_of(trace_, {"\t\t\t\t\t=>[", text_, "]"});
         const bool has_delimiter = !has_no_delimiter(text_);
         if (new_group_) {
             if (has_delimiter && text_.size() > max_delimited_title) {
@@ -128,22 +133,24 @@ private:
         switch (kind) {
             case Word: word(); break;
             case Etc: etc_reference(); break;
-            case Parenthesized: trace_.write_line("\t\t\t\t\t=>(" + text_ + ")"); break;
-            case Angled: trace_.write_line("\t\t\t\t\t=></" + text_ + "/>"); break;
-            case CrossRef: trace_.write_line("\t\t\t\t\t=>{" + rel1_ + "," + rel2_ + "," + rel3_ + "}"); break;
+            case Parenthesized: write_line_of(trace_, {"\t\t\t\t\t=>(", text_, ")"}); break;
+            case Angled: write_line_of(trace_, {"\t\t\t\t\t=></", text_, "/>"}); break;
+            case CrossRef: write_line_of(trace_, {"\t\t\t\t\t=>{", rel1_, ",", rel2_, ",", rel3_, "}"}); break;
             case Exclamation: trace_.write_line("\t\t\t\t\t=>!"); break;
-            default: trace_.write_line("\t\t\t\t\t  ???>" + text_); break;
+            default: write_line_of(trace_, {"\t\t\t\t\t  ???>", text_}); break;
         }
     }
 
     // A word statement for the word or phrase, and its counts.
     void word() {
-        trace_.write_line("\t\t\t\t\t" + text_);
-        std::string key = text_ + ":" + block_.pos;
-        if (!text_.empty()) key += text_[0];
-        write_word(block_, key);
+        write_line_of(trace_, {"\t\t\t\t\t", text_});
+        key_.assign(text_);
+        key_ += ':';
+        key_ += block_.pos;
+        if (!text_.empty()) key_ += text_[0];
+        write_word(block_, key_);
         for (int i = 0; i < block_.phrase_count; ++i) count_word(block_.program, block_.phrase_words[i]);
-        count_phrase(block_.program, key);
+        count_phrase(block_.program, key_);
     }
 
     // "&c." and what it refers to: a number, an inline part of speech, or
@@ -166,7 +173,7 @@ private:
         } else {
             line += "???";
         }
-        trace_.write_line(line + reference);
+        write_line_of(trace_, {line, reference});
     }
 
     Load_block& block_;
@@ -177,6 +184,7 @@ private:
     int segment_count_ = 0;
     std::string text_;
     std::string rel1_, rel2_, rel3_;
+    std::string key_;  // the word key being written
 };
 
 }  // namespace

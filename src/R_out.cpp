@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr std::size_t output_buffer_size = 1 << 16;
+
 void put(FILE* file, const char* text, std::size_t size) {
     if (size > 0) fwrite_unlocked(text, 1, size, file);
 }
@@ -50,7 +52,12 @@ void out_Stream_file::write_line(const std::string& text) {
 bool out_Stream_file::open(const std::string& name, bool report) {
     if (is_open()) close();
     file_ = std::fopen(name.c_str(), "w");
-    if (file_ != nullptr) return true;
+    if (file_ != nullptr) {
+        // A larger buffer than the default block: the outputs run to
+        // megabytes, and each flush is a system call.
+        std::setvbuf(file_, nullptr, _IOFBF, output_buffer_size);
+        return true;
+    }
     if (report) {
         int error = errno;
         std::perror(name.c_str());
@@ -78,4 +85,11 @@ void out_Stream_file::write(const char* literal, const std::string& text) {
     if (!is_open()) return;
     put(file_, literal);
     put(file_, text);
+}
+
+void write_line_of(out_Stream& out, std::initializer_list<std::string_view> pieces) {
+    static std::string line;
+    line.clear();
+    for (std::string_view piece : pieces) line += piece;
+    out.write_line(line);
 }

@@ -8,7 +8,9 @@
 #pragma once
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 class out_Stream {
 public:
@@ -49,3 +51,8 @@ public:
 private:
     FILE* file_ = nullptr;
 };
+
+// Writes `pieces` one after another as one line of `out`, through a buffer
+// that is reused from call to call, so that building a statement costs no
+// allocation.
+void write_line_of(out_Stream& out, std::initializer_list<std::string_view> pieces);

@@ -126,24 +126,24 @@ TEST(DictionaryFile, UnopenableFileStillReleasesTheKeyList) {
     EXPECT_FALSE(test::file_exists(dir.file("missing/dict.txt")));
 }
 
-TEST(DictionaryCount, ReturnsThePositionInKeyOrder) {
+TEST(DictionaryCount, ReturnsTheEntryNumberOfTheKey) {
     Frequency_dictionary dictionary;
     struct Step {
         const char* key;
-        int position;
+        int entry;
     };
-    const Step steps[] = {{"b", 0}, {"a", 0}, {"b", 1}, {"c", 2},
-                          {"B", 0}, {"b", 2}, {"A", 0}, {"aa", 3}};
+    const Step steps[] = {{"b", 0}, {"a", 1}, {"b", 0}, {"c", 2},
+                          {"B", 3}, {"b", 0}, {"A", 4}, {"aa", 5}, {"BB", 6}, {"Bb", 6}};
     for (const Step& step : steps)
-        EXPECT_EQ(count_in_dictionary(dictionary, full, step.key), step.position) << step.key;
-    EXPECT_EQ(dictionary.key_count(), 6);
-    EXPECT_EQ(dictionary.list_count(), 6);
+        EXPECT_EQ(count_in_dictionary(dictionary, full, step.key), step.entry) << step.key;
+    EXPECT_EQ(dictionary.key_count(), 7);
+    EXPECT_EQ(dictionary.list_count(), 7);
 }
 
 TEST(DictionaryCount, FullDictionaryIgnoresNewKeysAndCountsOldOnes) {
     Frequency_dictionary dictionary;
     char key[] = "k000000";
-    int misplaced = 0;  // keys added in order: each lands at the end
+    int misplaced = 0;  // each new key gets the next entry number
     for (int i = 0; i < full; ++i) {
         std::snprintf(key, sizeof key, "k%06d", i);
         if (count_in_dictionary(dictionary, full, key) != i) ++misplaced;
