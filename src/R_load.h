@@ -118,8 +118,13 @@ public:
     struct Key_list;  // the ordered key structure
 
 private:
+    struct Free_counts {
+        void operator()(int* counts) const;
+    };
     std::unique_ptr<Key_list> keys_;
-    std::vector<int> counts_;
+    // The count of each entry number, `capacity` of them, all 0 at start
+    // (zero pages from the system: the entries never used cost nothing).
+    std::unique_ptr<int[], Free_counts> counts_;
     int key_count_ = 0;
 };
 

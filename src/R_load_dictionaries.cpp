@@ -14,8 +14,11 @@
 // the entries are sorted then, once.
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "R_load.h"
 
@@ -52,17 +55,25 @@ std::uint64_t head_of(std::string_view folded) {
     return head;
 }
 
+// FNV-1a over the folded bytes, with the high bits folded into the low
+// ones that pick the slot.
+constexpr std::uint64_t hash_seed = 14695981039346656037ull;
+inline std::uint64_t hash_step(std::uint64_t hash, char c) {
+    return (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+}
+inline std::uint64_t hash_end(std::uint64_t hash) { return hash ^ (hash >> 31); }
+
 std::uint64_t hash_of(std::string_view folded) {
-    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
-    for (unsigned char c : folded) hash = (hash ^ c) * 1099511628211ull;
-    return hash ^ (hash >> 31);
+    std::uint64_t hash = hash_seed;
+    for (char c : folded) hash = hash_step(hash, c);
+    return hash_end(hash);
 }
 
 }  // namespace
 
 struct Frequency_dictionary::Key_list {
     // A list whose first key gets the entry number `first`.
-    explicit Key_list(int first) : first_entry(first), slots(1024, 0) {}
+    explicit Key_list(int first) : first_entry(first), slots(1 << 15) {}
 
     int size() const { return static_cast<int>(starts.size()) - 1; }
     std::string_view text_of(int entry) const { return piece(texts, entry); }
@@ -70,18 +81,18 @@ struct Frequency_dictionary::Key_list {
     // The entry number of `key`, or -1 when the list does not hold it. Leaves
     // the key's folded form and its hash slot ready for add.
     int find(const std::string& key) {
-        fold(key);
-        slot = slot_of(scratch);
-        return slots[slot] == 0 ? -1 : first_entry + slots[slot] - 1;
+        hash = fold(key);
+        slot = slot_of(folded_key(), hash);
+        return slots[slot].index == 0 ? -1 : first_entry + slots[slot].index - 1;
     }
 
     // Adds the key that find has just missed, under the next entry number.
     void add(const std::string& key) {
         if (stored_with_space(key)) texts += ' ';
         texts += key;
-        folded += scratch;
+        folded += folded_key();
         starts.push_back(static_cast<std::uint32_t>(texts.size()));
-        slots[slot] = size();
+        slots[slot] = {static_cast<std::uint32_t>(size()), tag_of(hash)};
         if (2 * static_cast<std::size_t>(size()) > slots.size()) grow();
     }
 
@@ -111,27 +122,43 @@ private:
         return std::string_view(pool).substr(starts[n], starts[n + 1] - starts[n]);
     }
 
-    // The folded form of `key` as stored (with its leading space, if any).
-    void fold(const std::string& key) {
-        scratch.clear();
-        if (stored_with_space(key)) scratch += ' ';
-        for (unsigned char c : key) scratch += static_cast<char>(folded_byte[c]);
+    // Folds `key` as stored (with its leading space, if any) into the
+    // scratch buffer; returns the hash of the folded form.
+    std::uint64_t fold(const std::string& key) {
+        const std::size_t space = stored_with_space(key) ? 1 : 0;
+        scratch_size = key.size() + space;
+        if (scratch.size() < scratch_size) scratch.resize(2 * scratch_size);
+        char* out = scratch.data();
+        std::uint64_t hash = hash_seed;
+        if (space) hash = hash_step(hash, *out++ = ' ');
+        for (unsigned char c : key) hash = hash_step(hash, *out++ = static_cast<char>(folded_byte[c]));
+        return hash_end(hash);
     }
+
+    std::string_view folded_key() const { return std::string_view(scratch.data(), scratch_size); }
 
     // The slot that holds the entry of a folded key, or the empty slot where
     // it would go.
-    std::size_t slot_of(std::string_view key) const {
+    std::size_t slot_of(std::string_view key, std::uint64_t key_hash) const {
         const std::size_t mask = slots.size() - 1;
-        for (std::size_t i = hash_of(key) & mask;; i = (i + 1) & mask) {
-            const int held = slots[i];
-            if (held == 0 || piece(folded, first_entry + held - 1) == key) return i;
+        const std::uint32_t tag = tag_of(key_hash);
+        for (std::size_t i = key_hash & mask;; i = (i + 1) & mask) {
+            const Slot& held = slots[i];
+            if (held.index == 0) return i;
+            if (held.tag == tag && piece(folded, first_entry + static_cast<int>(held.index) - 1) == key) return i;
         }
     }
 
+    static std::uint32_t tag_of(std::uint64_t key_hash) { return static_cast<std::uint32_t>(key_hash >> 32); }
+
     void grow() {
-        std::vector<int> larger(slots.size() * 2, 0);
+        std::vector<Slot> larger(slots.size() * 2);
         larger.swap(slots);
-        for (int n = 0; n < size(); ++n) slots[slot_of(piece(folded, first_entry + n))] = n + 1;
+        for (int n = 0; n < size(); ++n) {
+            const std::string_view key = piece(folded, first_entry + n);
+            const std::uint64_t key_hash = hash_of(key);
+            slots[slot_of(key, key_hash)] = {static_cast<std::uint32_t>(n + 1), tag_of(key_hash)};
+        }
     }
 
     const int first_entry;
@@ -141,13 +168,26 @@ private:
     std::string texts;
     std::string folded;
     std::vector<std::uint32_t> starts{0};
-    std::vector<int> slots;  // open addressing: 1 + the key's index here, 0 when empty
+    // Open addressing: 1 + the key's index here (0 when empty), and the high
+    // half of its hash, which settles most mismatches without reading the key.
+    struct Slot {
+        std::uint32_t index = 0;
+        std::uint32_t tag = 0;
+    };
+    std::vector<Slot> slots;
     std::vector<int> order;  // the entry numbers in key order, once sorted
-    std::string scratch;     // the folded form of the key being looked up
+    std::string scratch;     // the folded form of the key being looked up,
+    std::size_t scratch_size = 0;  // in its first scratch_size bytes
+    std::uint64_t hash = 0;  // the hash of the key being looked up
     std::size_t slot = 0;    // the slot that find left for add
 };
 
-Frequency_dictionary::Frequency_dictionary() : counts_(capacity, 0) {}
+Frequency_dictionary::Frequency_dictionary()
+    : counts_(static_cast<int*>(std::calloc(capacity, sizeof(int)))) {
+    if (!counts_) throw std::bad_alloc();
+}
+
+void Frequency_dictionary::Free_counts::operator()(int* counts) const { std::free(counts); }
 
 Frequency_dictionary::~Frequency_dictionary() = default;
 
@@ -159,7 +199,7 @@ int Frequency_dictionary::count(const std::string& key, int capacity) {
         return entry;
     }
     // The counts array bounds the capacity whatever the caller asks for.
-    const int limit = std::min(capacity, static_cast<int>(counts_.size()));
+    const int limit = std::min(capacity, Frequency_dictionary::capacity);
     if (key_count_ >= limit) return -1;
     keys_->add(key);
     counts_[key_count_] = 1;
@@ -203,17 +243,10 @@ int count_phrase(Program_state& program, const std::string& word_key) {
 
 namespace {
 
-// One line of a dictionary file: the position, the key as shown, a second
-// tab for keys under 7 characters (so that the counts line up), and the
-// count text.
-void append_entry_line(std::string& line, int position, std::string_view shown, std::string_view count_text) {
-    line.clear();
-    line += std::to_string(position);
-    line += "\t ";
-    line += shown;
-    if (shown.size() < 7) line += '\t';
-    line += "\t ";
-    line += count_text;
+// The decimal text of `value`, in `digits`.
+std::string_view decimal(char (&digits)[24], long long value) {
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    return std::string_view(digits, static_cast<std::size_t>(end - digits));
 }
 
 }  // namespace
@@ -224,17 +257,20 @@ void write_dictionary(const std::string& file_name, Frequency_dictionary& dictio
                    " List-count=" + std::to_string(dictionary.list_count()));
     long long total = 0;
     int position = 0;
-    std::string line;
+    char position_digits[24];
+    char count_digits[24];
     dictionary.for_each_entry([&](std::string_view key, int entry) {
-        std::string count_text;
+        // The position, the key as shown, a second tab for keys under 7
+        // characters (so that the counts line up), and the count.
+        const std::string_view shown = Frequency_dictionary::shown_key(key);
+        const std::string_view tab = shown.size() < 7 ? "\t" : "";
+        const std::string_view at = decimal(position_digits, position++);
         if (entry < capacity) {
-            count_text = std::to_string(dictionary.count_of(entry));
             total += dictionary.count_of(entry);
+            write_line_of(out, {at, "\t ", shown, tab, "\t ", decimal(count_digits, dictionary.count_of(entry))});
         } else {
-            count_text = "  OVERFLOW!!! " + std::to_string(entry);
+            write_line_of(out, {at, "\t ", shown, tab, "\t ", "  OVERFLOW!!! ", decimal(count_digits, entry)});
         }
-        append_entry_line(line, position++, Frequency_dictionary::shown_key(key), count_text);
-        out.write_line(line);
     });
     out.write_line("TOTAL\t\t" + std::to_string(total));
     out.close();

@@ -1,8 +1,9 @@
 // Text output: out_Stream and out_Stream_file.
 //
-// out_Stream_file writes through the C library's buffered file. Every write
-// to a stream whose open failed does nothing; an open failure is reported
-// through perror, once per open.
+// out_Stream_file writes through the C library's buffered file, gathering
+// its text in a block of its own first. Every write to a stream whose open
+// failed does nothing; an open failure is reported through perror, once
+// per open.
 #include "R_out.h"
 
 #include <cerrno>
@@ -11,14 +12,6 @@
 namespace {
 
 constexpr std::size_t output_buffer_size = 1 << 16;
-
-void put(FILE* file, const char* text, std::size_t size) {
-    if (size > 0) fwrite_unlocked(text, 1, size, file);
-}
-
-void put(FILE* file, const std::string& text) { put(file, text.data(), text.size()); }
-
-void put(FILE* file, const char* literal) { put(file, literal, std::strlen(literal)); }
 
 }  // namespace
 
@@ -30,12 +23,19 @@ void out_Stream::write(const std::string&, const char*) {}
 void out_Stream::write(const std::string&) {}
 void out_Stream::write(const char*, const std::string&) {}
 
+void out_Stream::write_line_of(std::initializer_list<std::string_view> pieces) {
+    std::string line;
+    for (std::string_view piece : pieces) line += piece;
+    write_line(line);
+}
+
 out_Stream_file::out_Stream_file(const std::string& name, bool report) { open(name, report); }
 
 out_Stream_file::~out_Stream_file() { close(); }
 
 bool out_Stream_file::close() {
     if (!is_open()) return false;
+    flush_buffer();
     bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
     return closed;
@@ -43,19 +43,58 @@ bool out_Stream_file::close() {
 
 bool out_Stream_file::is_open() { return file_ != nullptr; }
 
+void out_Stream_file::flush_buffer() {
+    if (used_ > 0) fwrite_unlocked(buffer_.get(), 1, used_, file_);
+    used_ = 0;
+}
+
+void out_Stream_file::put(const char* bytes, std::size_t size) {
+    if (used_ + size > output_buffer_size) {
+        flush_buffer();
+        if (size > output_buffer_size) {
+            fwrite_unlocked(bytes, 1, size, file_);
+            return;
+        }
+    }
+    if (size > 0) std::memcpy(buffer_.get() + used_, bytes, size);
+    used_ += size;
+}
+
 void out_Stream_file::write_line(const std::string& text) {
     if (!is_open()) return;
-    put(file_, text);
-    putc_unlocked('\n', file_);
+    put(text);
+    put("\n", 1);
+}
+
+void out_Stream_file::write_line_of(std::initializer_list<std::string_view> pieces) {
+    if (!is_open()) return;
+    std::size_t size = 1;
+    for (std::string_view piece : pieces) size += piece.size();
+    if (used_ + size > output_buffer_size) {
+        for (std::string_view piece : pieces) put(piece);
+        put("\n", 1);
+        return;
+    }
+    // The common case: the whole line fits. Most pieces are a few bytes,
+    // copied here without a call.
+    char* out = buffer_.get() + used_;
+    for (std::string_view piece : pieces) {
+        if (piece.size() > 16) {
+            std::memcpy(out, piece.data(), piece.size());
+            out += piece.size();
+        } else {
+            for (char c : piece) *out++ = c;
+        }
+    }
+    *out = '\n';
+    used_ += size;
 }
 
 bool out_Stream_file::open(const std::string& name, bool report) {
     if (is_open()) close();
     file_ = std::fopen(name.c_str(), "w");
     if (file_ != nullptr) {
-        // A larger buffer than the default block: the outputs run to
-        // megabytes, and each flush is a system call.
-        std::setvbuf(file_, nullptr, _IOFBF, output_buffer_size);
+        if (!buffer_) buffer_ = std::make_unique<char[]>(output_buffer_size);
         return true;
     }
     if (report) {
@@ -68,28 +107,21 @@ bool out_Stream_file::open(const std::string& name, bool report) {
 }
 
 void out_Stream_file::write(const char* literal) {
-    if (is_open()) put(file_, literal);
+    if (is_open()) put(std::string_view(literal));
 }
 
 void out_Stream_file::write(const std::string& text, const char* literal) {
     if (!is_open()) return;
-    put(file_, text);
-    put(file_, literal);
+    put(text);
+    put(std::string_view(literal));
 }
 
 void out_Stream_file::write(const std::string& text) {
-    if (is_open()) put(file_, text);
+    if (is_open()) put(text);
 }
 
 void out_Stream_file::write(const char* literal, const std::string& text) {
     if (!is_open()) return;
-    put(file_, literal);
-    put(file_, text);
-}
-
-void write_line_of(out_Stream& out, std::initializer_list<std::string_view> pieces) {
-    static std::string line;
-    line.clear();
-    for (std::string_view piece : pieces) line += piece;
-    out.write_line(line);
+    put(std::string_view(literal));
+    put(text);
 }

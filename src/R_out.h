@@ -4,11 +4,14 @@
 // uses; out_Stream_file writes a named file. A stream never throws: a file
 // that cannot be opened is reported once on standard error, the stream
 // stays closed and every write to it does nothing. Texts are written as
-// the bytes they hold; write_line ends them with a line feed.
+// the bytes they hold; write_line ends them with a line feed. A file
+// stream hands its text to the file in large blocks; all of it is in the
+// file once the stream is closed.
 #pragma once
 
 #include <cstdio>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -23,6 +26,9 @@ public:
     virtual void write(const std::string& text, const char* literal);
     virtual void write(const std::string& text);
     virtual void write(const char* literal, const std::string& text);
+    // Writes `pieces` one after another as one line. By default through
+    // write_line; a file stream copies them straight into its buffer.
+    virtual void write_line_of(std::initializer_list<std::string_view> pieces);
 };
 
 class out_Stream_file : public out_Stream {
@@ -47,12 +53,23 @@ public:
     void write(const std::string& text, const char* literal) override;
     void write(const std::string& text) override;
     void write(const char* literal, const std::string& text) override;
+    void write_line_of(std::initializer_list<std::string_view> pieces) override;
 
 private:
+    // Appends bytes to the buffer, handing full buffers to the file.
+    void put(const char* bytes, std::size_t size);
+    void put(std::string_view text) { put(text.data(), text.size()); }
+    void flush_buffer();
+
     FILE* file_ = nullptr;
+    // Text not yet handed to the file: statements are short and many, so
+    // they are gathered here and passed on in large blocks.
+    std::unique_ptr<char[]> buffer_;
+    std::size_t used_ = 0;
 };
 
-// Writes `pieces` one after another as one line of `out`, through a buffer
-// that is reused from call to call, so that building a statement costs no
-// allocation.
-void write_line_of(out_Stream& out, std::initializer_list<std::string_view> pieces);
+// Writes `pieces` one after another as one line of `out`: a statement is
+// written from its parts without building it first.
+inline void write_line_of(out_Stream& out, std::initializer_list<std::string_view> pieces) {
+    out.write_line_of(pieces);
+}
