@@ -55,25 +55,32 @@ std::uint64_t head_of(std::string_view folded) {
     return head;
 }
 
-// FNV-1a over the folded bytes, with the high bits folded into the low
-// ones that pick the slot.
-constexpr std::uint64_t hash_seed = 14695981039346656037ull;
-inline std::uint64_t hash_step(std::uint64_t hash, char c) {
-    return (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-}
-inline std::uint64_t hash_end(std::uint64_t hash) { return hash ^ (hash >> 31); }
-
+// A hash of the folded bytes, eight at a time: each block is mixed in by a
+// multiplication, and the high bits are folded into the low ones that pick
+// the slot.
 std::uint64_t hash_of(std::string_view folded) {
-    std::uint64_t hash = hash_seed;
-    for (char c : folded) hash = hash_step(hash, c);
-    return hash_end(hash);
+    constexpr std::uint64_t multiplier = 0x9E3779B97F4A7C15ull;
+    std::uint64_t hash = folded.size() * multiplier;
+    std::size_t i = 0;
+    for (; i + 8 <= folded.size(); i += 8) {
+        std::uint64_t block;
+        std::memcpy(&block, folded.data() + i, 8);
+        hash = (hash ^ block) * multiplier;
+        hash ^= hash >> 32;
+    }
+    if (i < folded.size()) {
+        std::uint64_t block = 0;
+        std::memcpy(&block, folded.data() + i, folded.size() - i);
+        hash = (hash ^ block) * multiplier;
+    }
+    return hash ^ (hash >> 29);
 }
 
 }  // namespace
 
 struct Frequency_dictionary::Key_list {
     // A list whose first key gets the entry number `first`.
-    explicit Key_list(int first) : first_entry(first), slots(1 << 15) {}
+    explicit Key_list(int first) : first_entry(first), slots(1 << 17) {}
 
     int size() const { return static_cast<int>(starts.size()) - 1; }
     std::string_view text_of(int entry) const { return piece(texts, entry); }
@@ -81,8 +88,7 @@ struct Frequency_dictionary::Key_list {
     // The entry number of `key`, or -1 when the list does not hold it. Leaves
     // the key's folded form and its hash slot ready for add.
     int find(const std::string& key) {
-        hash = fold(key);
-        slot = slot_of(folded_key(), hash);
+        slot = slot_of(folded_key(), fold(key));
         return slots[slot].index == 0 ? -1 : first_entry + slots[slot].index - 1;
     }
 
@@ -92,7 +98,7 @@ struct Frequency_dictionary::Key_list {
         texts += key;
         folded += folded_key();
         starts.push_back(static_cast<std::uint32_t>(texts.size()));
-        slots[slot] = {static_cast<std::uint32_t>(size()), tag_of(hash)};
+        slots[slot] = make_slot(size(), folded_key());
         if (2 * static_cast<std::size_t>(size()) > slots.size()) grow();
     }
 
@@ -129,10 +135,9 @@ private:
         scratch_size = key.size() + space;
         if (scratch.size() < scratch_size) scratch.resize(2 * scratch_size);
         char* out = scratch.data();
-        std::uint64_t hash = hash_seed;
-        if (space) hash = hash_step(hash, *out++ = ' ');
-        for (unsigned char c : key) hash = hash_step(hash, *out++ = static_cast<char>(folded_byte[c]));
-        return hash_end(hash);
+        if (space) *out++ = ' ';
+        for (unsigned char c : key) *out++ = static_cast<char>(folded_byte[c]);
+        return hash_of(folded_key());
     }
 
     std::string_view folded_key() const { return std::string_view(scratch.data(), scratch_size); }
@@ -141,23 +146,23 @@ private:
     // it would go.
     std::size_t slot_of(std::string_view key, std::uint64_t key_hash) const {
         const std::size_t mask = slots.size() - 1;
-        const std::uint32_t tag = tag_of(key_hash);
+        const std::size_t head = std::min(key.size(), Slot::head_size);
+        const auto length = static_cast<std::uint8_t>(std::min<std::size_t>(key.size(), 255));
         for (std::size_t i = key_hash & mask;; i = (i + 1) & mask) {
             const Slot& held = slots[i];
             if (held.index == 0) return i;
-            if (held.tag == tag && piece(folded, first_entry + static_cast<int>(held.index) - 1) == key) return i;
+            if (held.length != length || std::memcmp(held.head, key.data(), head) != 0) continue;
+            if (key.size() <= Slot::head_size) return i;
+            if (piece(folded, first_entry + static_cast<int>(held.index) - 1) == key) return i;
         }
     }
-
-    static std::uint32_t tag_of(std::uint64_t key_hash) { return static_cast<std::uint32_t>(key_hash >> 32); }
 
     void grow() {
         std::vector<Slot> larger(slots.size() * 2);
         larger.swap(slots);
         for (int n = 0; n < size(); ++n) {
             const std::string_view key = piece(folded, first_entry + n);
-            const std::uint64_t key_hash = hash_of(key);
-            slots[slot_of(key, key_hash)] = {static_cast<std::uint32_t>(n + 1), tag_of(key_hash)};
+            slots[slot_of(key, hash_of(key))] = make_slot(n + 1, key);
         }
     }
 
@@ -168,17 +173,26 @@ private:
     std::string texts;
     std::string folded;
     std::vector<std::uint32_t> starts{0};
-    // Open addressing: 1 + the key's index here (0 when empty), and the high
-    // half of its hash, which settles most mismatches without reading the key.
+    // Open addressing: 1 + the key's index here (0 when empty), the key's
+    // length (255 for 255 and more) and its first bytes, which settle most
+    // lookups without reading the key pool.
     struct Slot {
+        static constexpr std::size_t head_size = 11;
         std::uint32_t index = 0;
-        std::uint32_t tag = 0;
+        std::uint8_t length = 0;
+        char head[head_size] = {};
     };
+    static Slot make_slot(int index, std::string_view key) {
+        Slot slot;
+        slot.index = static_cast<std::uint32_t>(index);
+        slot.length = static_cast<std::uint8_t>(std::min<std::size_t>(key.size(), 255));
+        std::memcpy(slot.head, key.data(), std::min(key.size(), Slot::head_size));
+        return slot;
+    }
     std::vector<Slot> slots;
     std::vector<int> order;  // the entry numbers in key order, once sorted
     std::string scratch;     // the folded form of the key being looked up,
     std::size_t scratch_size = 0;  // in its first scratch_size bytes
-    std::uint64_t hash = 0;  // the hash of the key being looked up
     std::size_t slot = 0;    // the slot that find left for add
 };
 

@@ -13,6 +13,22 @@ namespace {
 
 constexpr std::size_t output_buffer_size = 1 << 16;
 
+// Copies `size` bytes. Most pieces of a statement are a few bytes long;
+// those are moved as two overlapping words instead of by a call.
+inline void copy_short(char* out, const char* from, std::size_t size) {
+    if (size >= 8 && size <= 16) {
+        std::memcpy(out, from, 8);
+        std::memcpy(out + size - 8, from + size - 8, 8);
+    } else if (size >= 4 && size < 8) {
+        std::memcpy(out, from, 4);
+        std::memcpy(out + size - 4, from + size - 4, 4);
+    } else if (size < 4) {
+        for (std::size_t i = 0; i < size; ++i) out[i] = from[i];
+    } else {
+        std::memcpy(out, from, size);
+    }
+}
+
 }  // namespace
 
 bool out_Stream::close() { return true; }
@@ -75,16 +91,11 @@ void out_Stream_file::write_line_of(std::initializer_list<std::string_view> piec
         put("\n", 1);
         return;
     }
-    // The common case: the whole line fits. Most pieces are a few bytes,
-    // copied here without a call.
+    // The common case: the whole line fits.
     char* out = buffer_.get() + used_;
     for (std::string_view piece : pieces) {
-        if (piece.size() > 16) {
-            std::memcpy(out, piece.data(), piece.size());
-            out += piece.size();
-        } else {
-            for (char c : piece) *out++ = c;
-        }
+        copy_short(out, piece.data(), piece.size());
+        out += piece.size();
     }
     *out = '\n';
     used_ += size;
