@@ -98,6 +98,9 @@ public:
     // key order is known only once the keys are sorted, when the
     // dictionary is written.)
     int count(const std::string& key, int capacity);
+    // Asks the memory system for where `key` would be looked up, so that a
+    // count of it shortly after finds it at hand. Changes nothing.
+    void prefetch(const std::string& key) const;
     // Whether a key list exists: from the first count until it is released.
     bool has_keys() const;
     // The number of distinct keys added so far.

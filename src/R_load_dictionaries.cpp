@@ -102,6 +102,18 @@ struct Frequency_dictionary::Key_list {
         if (2 * static_cast<std::size_t>(size()) > slots.size()) grow();
     }
 
+    // Starts loading the slot where `key` would be looked up.
+    void prefetch(const std::string& key) const {
+        char folded_text[64];
+        const std::size_t space = stored_with_space(key) ? 1 : 0;
+        if (key.size() + space > sizeof folded_text) return;
+        char* out = folded_text;
+        if (space) *out++ = ' ';
+        for (unsigned char c : key) *out++ = static_cast<char>(folded_byte[c]);
+        const std::string_view folded_view(folded_text, key.size() + space);
+        __builtin_prefetch(&slots[hash_of(folded_view) & (slots.size() - 1)]);
+    }
+
     // The entry numbers in key order, sorted on first use after a change.
     // The sort compares the first eight folded bytes of two keys as one
     // number and looks further only where those are equal.
@@ -218,6 +230,10 @@ int Frequency_dictionary::count(const std::string& key, int capacity) {
     keys_->add(key);
     counts_[key_count_] = 1;
     return key_count_++;
+}
+
+void Frequency_dictionary::prefetch(const std::string& key) const {
+    if (keys_) keys_->prefetch(key);
 }
 
 bool Frequency_dictionary::has_keys() const { return keys_ != nullptr; }
