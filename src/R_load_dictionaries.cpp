@@ -12,6 +12,8 @@
 // A hash table over the folded forms finds a key's entry in constant time;
 // the key order itself is needed only when the dictionary is written, so
 // the entries are sorted then, once.
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -76,6 +78,28 @@ std::uint64_t hash_of(std::string_view folded) {
     return hash ^ (hash >> 29);
 }
 
+// Memory for a hash table: whole blocks of 2 MiB, which the system is asked
+// to back with large pages, since the table is read at random all over.
+template <class T>
+struct Table_allocator {
+    using value_type = T;
+    static constexpr std::size_t block = std::size_t{2} << 20;
+
+    Table_allocator() = default;
+    template <class U>
+    Table_allocator(const Table_allocator<U>&) {}
+
+    T* allocate(std::size_t n) {
+        const std::size_t bytes = (n * sizeof(T) + block - 1) / block * block;
+        void* memory = std::aligned_alloc(block, bytes);
+        if (memory == nullptr) throw std::bad_alloc();
+        madvise(memory, bytes, MADV_HUGEPAGE);
+        return static_cast<T*>(memory);
+    }
+    void deallocate(T* memory, std::size_t) { std::free(memory); }
+    bool operator==(const Table_allocator&) const { return true; }
+};
+
 }  // namespace
 
 struct Frequency_dictionary::Key_list {
@@ -83,7 +107,6 @@ struct Frequency_dictionary::Key_list {
     explicit Key_list(int first) : first_entry(first), slots(1 << 17) {}
 
     int size() const { return static_cast<int>(starts.size()) - 1; }
-    std::string_view text_of(int entry) const { return piece(texts, entry); }
 
     // The entry number of `key`, or -1 when the list does not hold it. Leaves
     // the key's folded form and its hash slot ready for add.
@@ -114,27 +137,44 @@ struct Frequency_dictionary::Key_list {
         __builtin_prefetch(&slots[hash_of(folded_view) & (slots.size() - 1)]);
     }
 
-    // The entry numbers in key order, sorted on first use after a change.
-    // The sort compares the first eight folded bytes of two keys as one
-    // number and looks further only where those are equal.
-    const std::vector<int>& entries_in_order() {
+    // Where an entry's key stands in the pools, in key order.
+    struct Ordered_entry {
+        int entry;
+        std::uint32_t start;
+        std::uint32_t length;
+    };
+
+    // The entries in key order, sorted on first use after a change. The sort
+    // compares the first eight folded bytes of two keys as one number and
+    // looks further only where those are equal.
+    const std::vector<Ordered_entry>& entries_in_order() {
         if (static_cast<int>(order.size()) == size()) return order;
         struct Item {
             std::uint64_t head;
-            int entry;
+            Ordered_entry at;
         };
         std::vector<Item> items(size());
-        for (int n = 0; n < size(); ++n) items[n] = {head_of(piece(folded, first_entry + n)), first_entry + n};
+        for (int n = 0; n < size(); ++n) {
+            const Ordered_entry at{first_entry + n, starts[n], starts[n + 1] - starts[n]};
+            items[n] = {head_of(pool_text(folded, at)), at};
+        }
         std::sort(items.begin(), items.end(), [this](const Item& a, const Item& b) {
             if (a.head != b.head) return a.head < b.head;
-            return folded_less(piece(folded, a.entry), piece(folded, b.entry));
+            return folded_less(pool_text(folded, a.at), pool_text(folded, b.at));
         });
         order.resize(items.size());
-        for (std::size_t i = 0; i < items.size(); ++i) order[i] = items[i].entry;
+        for (std::size_t i = 0; i < items.size(); ++i) order[i] = items[i].at;
         return order;
     }
 
+    std::string_view text_at(const Ordered_entry& at) const { return pool_text(texts, at); }
+    void prefetch_text(const Ordered_entry& at) const { __builtin_prefetch(texts.data() + at.start); }
+
 private:
+    static std::string_view pool_text(const std::string& pool, const Ordered_entry& at) {
+        return std::string_view(pool).substr(at.start, at.length);
+    }
+
     std::string_view piece(const std::string& pool, int entry) const {
         const std::size_t n = static_cast<std::size_t>(entry - first_entry);
         return std::string_view(pool).substr(starts[n], starts[n + 1] - starts[n]);
@@ -170,7 +210,7 @@ private:
     }
 
     void grow() {
-        std::vector<Slot> larger(slots.size() * 2);
+        std::vector<Slot, Table_allocator<Slot>> larger(slots.size() * 2);
         larger.swap(slots);
         for (int n = 0; n < size(); ++n) {
             const std::string_view key = piece(folded, first_entry + n);
@@ -201,8 +241,8 @@ private:
         std::memcpy(slot.head, key.data(), std::min(key.size(), Slot::head_size));
         return slot;
     }
-    std::vector<Slot> slots;
-    std::vector<int> order;  // the entry numbers in key order, once sorted
+    std::vector<Slot, Table_allocator<Slot>> slots;
+    std::vector<Ordered_entry> order;  // the entries in key order, once sorted
     std::string scratch;     // the folded form of the key being looked up,
     std::size_t scratch_size = 0;  // in its first scratch_size bytes
     std::size_t slot = 0;    // the slot that find left for add
@@ -245,7 +285,13 @@ int Frequency_dictionary::list_count() const { return keys_ ? keys_->size() : 0;
 void Frequency_dictionary::for_each_entry(
     const std::function<void(std::string_view key, int entry)>& visit) const {
     if (!keys_) return;
-    for (const int entry : keys_->entries_in_order()) visit(keys_->text_of(entry), entry);
+    const auto& order = keys_->entries_in_order();
+    // The keys lie all over the pool in key order: ask for them a little ahead.
+    constexpr std::size_t ahead = 8;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i + ahead < order.size()) keys_->prefetch_text(order[i + ahead]);
+        visit(keys_->text_at(order[i]), order[i].entry);
+    }
 }
 
 int Frequency_dictionary::count_of(int entry) const { return counts_[entry]; }

@@ -105,7 +105,7 @@ bool out_Stream_file::open(const std::string& name, bool report) {
     if (is_open()) close();
     file_ = std::fopen(name.c_str(), "w");
     if (file_ != nullptr) {
-        if (!buffer_) buffer_ = std::make_unique<char[]>(output_buffer_size);
+        if (!buffer_) buffer_.reset(new char[output_buffer_size]);  // no need to clear it
         return true;
     }
     if (report) {
