@@ -2,13 +2,14 @@
 #   make run    build and convert the sample e-text (or THES=path) in a scratch folder
 #   make test   build and run every test, in a normal and a sanitizer build
 #   make bench  time a conversion of the real e-text against the I/O floor
+#   make fuzz   fuzz the whole conversion for FUZZ_SECONDS (default 60)
 BUILD_DIR ?= build
 SAN_DIR ?= build-san
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 THES ?= examples/sample.asc
 RUN_DIR ?= run
 
-.PHONY: all build build-san test run clean golden bench
+.PHONY: all build build-san test run clean golden bench fuzz
 
 all: build
 
@@ -52,3 +53,27 @@ golden: build
 	rm $(GOLDEN_DIR).tmp/thes1911.asc
 	rm -rf $(GOLDEN_DIR) && mv $(GOLDEN_DIR).tmp $(GOLDEN_DIR)
 	git status --short $(GOLDEN_DIR)
+
+# Fuzzes the whole conversion with libFuzzer (clang, ASan + UBSan) for
+# FUZZ_SECONDS, one worker, starting from the committed seeds in
+# fuzz/corpus and the regression inputs in tests/fuzz_regressions (so every
+# fuzz run replays them under clang). New inputs go to a working corpus in the fuzz build folder,
+# never into the seeds; a crash, hang, leak or sanitizer report stops the
+# run with a non-zero status and leaves its input in FUZZ_ARTIFACTS.
+# FUZZ_MAX_LEN caps the size of an input; FUZZ_FLAGS passes further
+# libFuzzer options (FUZZ_MAX_LEN=20000 FUZZ_FLAGS=-len_control=0 tries
+# lines longer than one 8191-byte read at once).
+# Rerun one input with: $(FUZZ_DIR)/thes_fuzz path/to/input
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_MAX_LEN ?= 4096
+FUZZ_ARTIFACTS ?= fuzz/artifacts
+FUZZ_FLAGS ?=
+fuzz:
+	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTHES_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+	mkdir -p $(FUZZ_DIR)/corpus $(FUZZ_ARTIFACTS)
+	$(FUZZ_DIR)/thes_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=$(FUZZ_MAX_LEN) -timeout=10 \
+	    -rss_limit_mb=2048 -print_final_stats=1 -dict=fuzz/thes.dict -artifact_prefix=$(FUZZ_ARTIFACTS)/ \
+	    $(FUZZ_FLAGS) \
+	    $(FUZZ_DIR)/corpus fuzz/corpus tests/fuzz_regressions

@@ -104,14 +104,15 @@ struct Table_allocator {
 
 struct Frequency_dictionary::Key_list {
     // A list whose first key gets the entry number `first`.
-    explicit Key_list(int first) : first_entry(first), slots(1 << 17) {}
+    explicit Key_list(int first) : first_entry(first), slots(1 << 12) {}
 
     int size() const { return static_cast<int>(starts.size()) - 1; }
 
     // The entry number of `key`, or -1 when the list does not hold it. Leaves
     // the key's folded form and its hash slot ready for add.
     int find(const std::string& key) {
-        slot = slot_of(folded_key(), fold(key));
+        const std::uint64_t key_hash = fold(key);  // before folded_key(), which it sets
+        slot = slot_of(folded_key(), key_hash);
         return slots[slot].index == 0 ? -1 : first_entry + slots[slot].index - 1;
     }
 
