@@ -176,9 +176,8 @@ TEST(DictionaryFiles, EmptyRunWritesEmptyDictionariesAndIndex) {
     test::Scratch_dir dir;
     const test::Run_result run = test::convert(dir, "");
     EXPECT_EQ(run.exit_status, 0);
-    const std::string empty_dictionary = "NEXT PRINT NUM=0 List-count=0\nTOTAL\t\t0\n";
-    EXPECT_EQ(test::read_file(dir.file("out_dict.txt")), empty_dictionary);
-    EXPECT_EQ(test::read_file(dir.file("out_comp.txt")), empty_dictionary);
+    EXPECT_EQ(test::read_file(dir.file("out_dict.txt")), test::empty_dictionary);
+    EXPECT_EQ(test::read_file(dir.file("out_comp.txt")), test::empty_dictionary);
     ASSERT_TRUE(test::file_exists(dir.file("words.qz")));
     EXPECT_EQ(test::read_file(dir.file("words.qz")), "");
 }

@@ -14,9 +14,7 @@ namespace {
 const char* const output_files[] = {"class1.QZ", "out_stre.txt", "remarks.qz",
                                     "out_dict.txt", "words.qz", "out_comp.txt"};
 
-const std::string empty_dictionary = "NEXT PRINT NUM=0 List-count=0\nTOTAL\t\t0\n";
-
-std::string schema() { return test::read_file(FIXTURE_DIR "/schema.qz"); }
+using test::schema;
 
 TEST(Driver, EmptyInputWritesTheSchemaAndEmptyOutputs) {
     test::Scratch_dir dir;
@@ -24,12 +22,7 @@ TEST(Driver, EmptyInputWritesTheSchemaAndEmptyOutputs) {
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(test::read_file(dir.file("class1.QZ")), schema());
-    EXPECT_EQ(test::read_file(dir.file("out_stre.txt")), "");
-    EXPECT_EQ(test::read_file(dir.file("remarks.qz")), "");
-    EXPECT_EQ(test::read_file(dir.file("words.qz")), "");
-    EXPECT_EQ(test::read_file(dir.file("out_dict.txt")), empty_dictionary);
-    EXPECT_EQ(test::read_file(dir.file("out_comp.txt")), empty_dictionary);
+    test::expect_nothing_converted(dir);
 }
 
 TEST(Driver, SchemaHasItsFixedShape) {

@@ -32,11 +32,9 @@ namespace fs = std::filesystem;
 const char* const fixed_outputs[] = {"class1.QZ", "out_stre.txt", "remarks.qz",
                                      "out_dict.txt", "words.qz", "out_comp.txt"};
 
-const std::string& schema() {
-    static const std::string text = test::read_file(FIXTURE_DIR "/schema.qz");
-    return text;
-}
-const std::string empty_dictionary = "NEXT PRINT NUM=0 List-count=0\nTOTAL\t\t0\n";
+using test::empty_dictionary;
+using test::expect_nothing_converted;
+using test::schema;
 const std::string remarks_header = "Rem2:LINK(Remarks:(&Segm),Rem of:STR)";
 
 // The bytes of a literal, NUL bytes included.
@@ -190,16 +188,6 @@ void expect_sound_outputs(const test::Scratch_dir& dir, const test::Run_result& 
     }
 
     expect_console_matches_trace(run.out, test::read_file(dir.file("out_stre.txt")));
-}
-
-// The outputs of an input with nothing in it to convert.
-void expect_nothing_converted(const test::Scratch_dir& dir) {
-    EXPECT_EQ(test::read_file(dir.file("class1.QZ")), schema());
-    EXPECT_EQ(test::read_file(dir.file("out_stre.txt")), "");
-    EXPECT_EQ(test::read_file(dir.file("remarks.qz")), "");
-    EXPECT_EQ(test::read_file(dir.file("words.qz")), "");
-    EXPECT_EQ(test::read_file(dir.file("out_dict.txt")), empty_dictionary);
-    EXPECT_EQ(test::read_file(dir.file("out_comp.txt")), empty_dictionary);
 }
 
 // The head line printed for a head entry line: a tab and the line

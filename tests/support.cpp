@@ -1,6 +1,8 @@
 // Shared test support: scratch folders and end-to-end runs of the binary.
 #include "support.h"
 
+#include <gtest/gtest.h>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,6 +74,20 @@ std::vector<std::string> file_lines(const std::string& path) { return lines_of(r
 std::string real_etext_path() {
     const std::string path = SHARED_DATA_DIR "/thes1911-r15a.asc";
     return file_exists(path) ? path : "";
+}
+
+const std::string& schema() {
+    static const std::string text = read_file(FIXTURE_DIR "/schema.qz");
+    return text;
+}
+
+void expect_nothing_converted(const Scratch_dir& dir) {
+    EXPECT_EQ(read_file(dir.file("class1.QZ")), schema());
+    EXPECT_EQ(read_file(dir.file("out_stre.txt")), "");
+    EXPECT_EQ(read_file(dir.file("remarks.qz")), "");
+    EXPECT_EQ(read_file(dir.file("words.qz")), "");
+    EXPECT_EQ(read_file(dir.file("out_dict.txt")), empty_dictionary);
+    EXPECT_EQ(read_file(dir.file("out_comp.txt")), empty_dictionary);
 }
 
 }  // namespace test

@@ -87,4 +87,12 @@ std::vector<std::string> file_lines(const std::string& path);
 // The e-text in the shared data folder, or "" when it is not there.
 std::string real_etext_path();
 
+// The schema that opens the first class file.
+const std::string& schema();
+// A frequency dictionary in which nothing was counted.
+inline const std::string empty_dictionary = "NEXT PRINT NUM=0 List-count=0\nTOTAL\t\t0\n";
+// Expects the outputs of a run that had nothing to convert: the schema alone
+// in class1.QZ, empty trace, remarks and word index, empty dictionaries.
+void expect_nothing_converted(const Scratch_dir& dir);
+
 }  // namespace test
