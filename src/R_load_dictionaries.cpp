@@ -104,7 +104,12 @@ struct Table_allocator {
 
 struct Frequency_dictionary::Key_list {
     // A list whose first key gets the entry number `first`.
-    explicit Key_list(int first) : first_entry(first), slots(1 << 12) {}
+    explicit Key_list(int first) : first_entry(first), slots(1 << 12) {
+        // Room for the keys of a whole thesaurus; pages never written to cost
+        // nothing, and the pools are not copied as they grow.
+        texts.reserve(pool_room);
+        folded.reserve(pool_room);
+    }
 
     int size() const { return static_cast<int>(starts.size()) - 1; }
 
@@ -145,24 +150,47 @@ struct Frequency_dictionary::Key_list {
         std::uint32_t length;
     };
 
-    // The entries in key order, sorted on first use after a change. The sort
-    // compares the first eight folded bytes of two keys as one number and
-    // looks further only where those are equal.
+    // An entry with the first eight bytes of its folded key as one number.
+    struct Item {
+        std::uint64_t head;
+        Ordered_entry at;
+    };
+
+    // Sorts items by their heads, a byte at a time from the last byte to the
+    // first (a stable radix sort).
+    static void sort_by_head(std::vector<Item>& items) {
+        std::vector<Item> sorted(items.size());
+        for (int shift = 0; shift < 64; shift += 8) {
+            std::size_t starts_of[257] = {};
+            for (const Item& item : items) ++starts_of[((item.head >> shift) & 0xFF) + 1];
+            if (*std::max_element(starts_of + 1, starts_of + 257) == items.size()) continue;  // one byte value
+            for (int b = 1; b < 257; ++b) starts_of[b] += starts_of[b - 1];
+            for (const Item& item : items) sorted[starts_of[(item.head >> shift) & 0xFF]++] = item;
+            items.swap(sorted);
+        }
+    }
+
+    // The entries in key order, sorted on first use after a change: by the
+    // first eight folded bytes of their keys, then by the rest where those
+    // are equal.
     const std::vector<Ordered_entry>& entries_in_order() {
         if (static_cast<int>(order.size()) == size()) return order;
-        struct Item {
-            std::uint64_t head;
-            Ordered_entry at;
-        };
         std::vector<Item> items(size());
         for (int n = 0; n < size(); ++n) {
             const Ordered_entry at{first_entry + n, starts[n], starts[n + 1] - starts[n]};
             items[n] = {head_of(pool_text(folded, at)), at};
         }
-        std::sort(items.begin(), items.end(), [this](const Item& a, const Item& b) {
-            if (a.head != b.head) return a.head < b.head;
-            return folded_less(pool_text(folded, a.at), pool_text(folded, b.at));
-        });
+        sort_by_head(items);
+        // Keys whose first eight bytes agree are ordered by the rest.
+        for (std::size_t run = 0; run < items.size();) {
+            std::size_t end = run + 1;
+            while (end < items.size() && items[end].head == items[run].head) ++end;
+            if (end - run > 1)
+                std::sort(items.begin() + run, items.begin() + end, [this](const Item& a, const Item& b) {
+                    return folded_less(pool_text(folded, a.at), pool_text(folded, b.at));
+                });
+            run = end;
+        }
         order.resize(items.size());
         for (std::size_t i = 0; i < items.size(); ++i) order[i] = items[i].at;
         return order;
@@ -219,6 +247,7 @@ private:
         }
     }
 
+    static constexpr std::size_t pool_room = std::size_t{2} << 20;
     const int first_entry;
     // The keys as stored and as folded, back to back in the order they were
     // added: the key added n-th runs from starts[n] to starts[n + 1] in both
