@@ -78,8 +78,9 @@ std::uint64_t hash_of(std::string_view folded) {
     return hash ^ (hash >> 29);
 }
 
-// Memory for a hash table: whole blocks of 2 MiB, which the system is asked
-// to back with large pages, since the table is read at random all over.
+// Memory for a hash table: from 2 MiB on, whole blocks of 2 MiB, which the
+// system is asked to back with large pages, since the table is read at
+// random all over.
 template <class T>
 struct Table_allocator {
     using value_type = T;
@@ -90,13 +91,21 @@ struct Table_allocator {
     Table_allocator(const Table_allocator<U>&) {}
 
     T* allocate(std::size_t n) {
-        const std::size_t bytes = (n * sizeof(T) + block - 1) / block * block;
-        void* memory = std::aligned_alloc(block, bytes);
+        const std::size_t bytes = n * sizeof(T);
+        if (bytes < block) return std::allocator<T>().allocate(n);  // small: no large pages
+        const std::size_t rounded = (bytes + block - 1) / block * block;
+        void* memory = std::aligned_alloc(block, rounded);
         if (memory == nullptr) throw std::bad_alloc();
-        madvise(memory, bytes, MADV_HUGEPAGE);
+        madvise(memory, rounded, MADV_HUGEPAGE);
         return static_cast<T*>(memory);
     }
-    void deallocate(T* memory, std::size_t) { std::free(memory); }
+    void deallocate(T* memory, std::size_t n) {
+        if (n * sizeof(T) < block) {
+            std::allocator<T>().deallocate(memory, n);
+        } else {
+            std::free(memory);
+        }
+    }
     bool operator==(const Table_allocator&) const { return true; }
 };
 
