@@ -39,6 +39,18 @@ constexpr std::array<unsigned char, 256> folded_byte = [] {
 // it sorts before every key in small letters.
 bool stored_with_space(const std::string& key) { return !key.empty() && key.front() >= 'A' && key.front() <= 'Z'; }
 
+// The length of a key as stored.
+std::size_t stored_size(const std::string& key) { return key.size() + (stored_with_space(key) ? 1 : 0); }
+
+// Writes the folded form of `key` as stored (with its leading space, if
+// any) to `out`; returns its length.
+std::size_t fold_into(char* out, const std::string& key) {
+    char* next = out;
+    if (stored_with_space(key)) *next++ = ' ';
+    for (unsigned char c : key) *next++ = static_cast<char>(folded_byte[c]);
+    return static_cast<std::size_t>(next - out);
+}
+
 // The key order over folded keys: the bytes compared as unsigned values, a
 // key that is a prefix of another first.
 bool folded_less(std::string_view a, std::string_view b) {
@@ -143,12 +155,8 @@ struct Frequency_dictionary::Key_list {
     // Starts loading the slot where `key` would be looked up.
     void prefetch(const std::string& key) const {
         char folded_text[64];
-        const std::size_t space = stored_with_space(key) ? 1 : 0;
-        if (key.size() + space > sizeof folded_text) return;
-        char* out = folded_text;
-        if (space) *out++ = ' ';
-        for (unsigned char c : key) *out++ = static_cast<char>(folded_byte[c]);
-        const std::string_view folded_view(folded_text, key.size() + space);
+        if (stored_size(key) > sizeof folded_text) return;
+        const std::string_view folded_view(folded_text, fold_into(folded_text, key));
         __builtin_prefetch(&slots[hash_of(folded_view) & (slots.size() - 1)]);
     }
 
@@ -221,12 +229,8 @@ private:
     // Folds `key` as stored (with its leading space, if any) into the
     // scratch buffer; returns the hash of the folded form.
     std::uint64_t fold(const std::string& key) {
-        const std::size_t space = stored_with_space(key) ? 1 : 0;
-        scratch_size = key.size() + space;
-        if (scratch.size() < scratch_size) scratch.resize(2 * scratch_size);
-        char* out = scratch.data();
-        if (space) *out++ = ' ';
-        for (unsigned char c : key) *out++ = static_cast<char>(folded_byte[c]);
+        if (scratch.size() < stored_size(key)) scratch.resize(2 * stored_size(key));
+        scratch_size = fold_into(scratch.data(), key);
         return hash_of(folded_key());
     }
 
