@@ -234,6 +234,15 @@ inline constexpr Char_set digit_chars{"0123456789"};
 inline constexpr Char_set replaced_delimiters{"#=:,;&*@^~!?%()[]<>{}\""};
 inline constexpr Char_set tested_delimiters{"=:,;&*@^~!?%()[]<>{}\""};
 
+// Byte tests shared by the layers; a byte of 0x80 or above is neither a
+// letter nor a digit, and counts as text, not as a control character.
+inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
+inline bool is_nonzero_digit(char c) { return c >= '1' && c <= '9'; }
+inline bool is_lower_letter(char c) { return c >= 'a' && c <= 'z'; }
+// Blanks and control characters: the bytes of code 32 and below, which
+// trimming removes.
+inline bool is_blank_or_control(char c) { return static_cast<unsigned char>(c) <= 32; }
+
 // Moves `position` over blanks; the character there, or NUL past the end.
 char skip_blanks(const std::string& text, int& position);
 // Takes the characters from `position` up to the first member of `stop_set`

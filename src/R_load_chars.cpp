@@ -72,8 +72,6 @@ Mark punctuation_at(char c, char next, char after_next) {
     return {kind, kind == End ? 0 : 1};
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 bool all_digits(const std::string& text) {
     for (char c : text)
         if (!is_digit(c)) return false;
@@ -82,7 +80,7 @@ bool all_digits(const std::string& text) {
 
 void drop_trailing_controls(std::string& text) {
     std::size_t length = text.size();
-    while (length > 0 && static_cast<unsigned char>(text[length - 1]) <= 32) --length;
+    while (length > 0 && is_blank_or_control(text[length - 1])) --length;
     text.resize(length);
 }
 

@@ -344,7 +344,7 @@ void Frequency_dictionary::release_keys() { keys_.reset(); }
 std::string_view Frequency_dictionary::shown_key(std::string_view stored) {
     if (stored.empty() || stored.front() != ' ') return stored;
     std::size_t start = 0;
-    while (start < stored.size() && static_cast<unsigned char>(stored[start]) <= 32) ++start;
+    while (start < stored.size() && is_blank_or_control(stored[start])) ++start;
     return stored.substr(start);
 }
 

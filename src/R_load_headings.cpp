@@ -33,8 +33,6 @@ void upper_case_ascii(std::string& text) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
 }
 
-bool is_nonzero_digit(char c) { return c >= '1' && c <= '9'; }
-
 // The heading text: the line, joined with the next line when it is a single
 // character, or without its first two characters when it begins with ".".
 std::string heading_text(Load_block& block) {
@@ -48,6 +46,14 @@ std::string heading_text(Load_block& block) {
     return text;
 }
 
+// A class, division or section: a new level above the numbered headings,
+// whose numbering starts again.
+void enter_upper_level(Load_block& block, int level, const std::string& copy) {
+    set_level(block, level, copy);
+    block.level_number = 0;
+    block.sublevel_number = 0;
+}
+
 // A class heading takes the next line as the rest of its name and starts a
 // new class file for every class after the first.
 void enter_class(Load_block& block, std::string copy) {
@@ -56,15 +62,7 @@ void enter_class(Load_block& block, std::string copy) {
     copy += " " + block.line;
     ++block.class_count;
     if (block.class_count > 1) block.output.open("class" + std::to_string(block.class_count) + ".qz", true);
-    set_level(block, 1, copy);
-    block.level_number = 0;
-    block.sublevel_number = 0;
-}
-
-void enter_division_or_section(Load_block& block, int level, const std::string& copy) {
-    set_level(block, level, copy);
-    block.level_number = 0;
-    block.sublevel_number = 0;
+    enter_upper_level(block, 1, copy);
 }
 
 void enter_first_numbering(Load_block& block, int digit, const std::string& copy) {
@@ -121,9 +119,9 @@ void parse_heading(Load_block& block, out_Stream& trace) {
     if (copy.find("CLASS") != std::string::npos) {
         enter_class(block, copy);
     } else if (copy.find("DIVISION") != std::string::npos) {
-        enter_division_or_section(block, 2, copy);
+        enter_upper_level(block, 2, copy);
     } else if (copy.find("SECTION") != std::string::npos) {
-        enter_division_or_section(block, 3, copy);
+        enter_upper_level(block, 3, copy);
     } else if (is_nonzero_digit(lead)) {
         enter_numbered(block, trace, lead - '0', copy);
     } else if (lead == '(' && copy.size() >= 2) {

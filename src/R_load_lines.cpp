@@ -79,8 +79,6 @@ Fix_up apply_fix_ups(Load_block& block, const First_chars& f) {
     return Fix_up::classify;
 }
 
-bool is_lower_letter(char c) { return c >= 'a' && c <= 'z'; }
-
 // A mark that opens a part-of-speech paragraph, by its first four characters.
 struct Mark_rule {
     const char* four;

@@ -45,10 +45,6 @@ const Part_of_speech* part_of_speech(const std::string& word) {
     return nullptr;
 }
 
-bool is_lower_letter(char c) { return c >= 'a' && c <= 'z'; }
-
-bool is_nonzero_digit(char c) { return c >= '1' && c <= '9'; }
-
 void add_item(Load_block& block, const std::string& item) {
     block.phrase_words.push_back(item);
     ++block.phrase_count;

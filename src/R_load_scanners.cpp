@@ -58,17 +58,11 @@ int scan_while(const std::string& text, int& position, const Char_set& set, std:
     return i;
 }
 
-namespace {
-
-bool is_trimmed(char c) { return static_cast<unsigned char>(c) <= 32; }
-
-}  // namespace
-
 void trim_text(std::string& text) {
     std::size_t end = text.size();
-    while (end > 0 && is_trimmed(text[end - 1])) --end;
+    while (end > 0 && is_blank_or_control(text[end - 1])) --end;
     std::size_t start = 0;
-    while (start < end && is_trimmed(text[start])) ++start;
+    while (start < end && is_blank_or_control(text[start])) ++start;
     if (start > 0 || end < text.size()) text = text.substr(start, end - start);
 }
 

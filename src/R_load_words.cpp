@@ -32,8 +32,6 @@ constexpr std::string_view etc_verb_word = "cv";
 constexpr std::array<std::string_view, 6> digit_words{"1st",     "2nd",     "3rd",
                                                       "180\xF8", "360\xF8", "45\xF8"};
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 bool is_digit_word(const std::string& text) {
     for (std::string_view form : digit_words)
         if (text == form) return true;
