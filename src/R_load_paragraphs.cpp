@@ -76,10 +76,8 @@ private:
         block_.group_path += '\\';
         block_.group_path += name;
         new_group_ = false;
-        new_segment_ = true;
         segment_count_ = 0;
-        block_.segment_path.clear();
-        block_.last_word.clear();
+        close_segment();  // the new group has no segment yet
         write_line_of(trace_, {"\t\t\t\t GRP:", block_.group_path});
         write_group(block_);
     }
