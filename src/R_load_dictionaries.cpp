@@ -104,7 +104,7 @@ struct Table_allocator {
 
     T* allocate(std::size_t n) {
         const std::size_t bytes = n * sizeof(T);
-        if (bytes < block) return std::allocator<T>().allocate(n);  // small: no large pages
+        if (bytes < block / 4) return std::allocator<T>().allocate(n);  // small: no large pages
         const std::size_t rounded = (bytes + block - 1) / block * block;
         void* memory = std::aligned_alloc(block, rounded);
         if (memory == nullptr) throw std::bad_alloc();
@@ -112,7 +112,7 @@ struct Table_allocator {
         return static_cast<T*>(memory);
     }
     void deallocate(T* memory, std::size_t n) {
-        if (n * sizeof(T) < block) {
+        if (n * sizeof(T) < block / 4) {
             std::allocator<T>().deallocate(memory, n);
         } else {
             std::free(memory);
@@ -121,15 +121,18 @@ struct Table_allocator {
     bool operator==(const Table_allocator&) const { return true; }
 };
 
+using Pool = std::basic_string<char, std::char_traits<char>, Table_allocator<char>>;
+
 }  // namespace
 
 struct Frequency_dictionary::Key_list {
     // A list whose first key gets the entry number `first`.
-    explicit Key_list(int first) : first_entry(first), slots(1 << 12) {
-        // Room for the keys of a whole thesaurus; pages never written to cost
-        // nothing, and the pools are not copied as they grow.
-        texts.reserve(pool_room);
-        folded.reserve(pool_room);
+    explicit Key_list(int first) : first_entry(first), slots(initial_slots) {
+        // Room for the keys of a whole thesaurus, so that the pool is not
+        // copied as it grows; pages never written to cost nothing.
+        pool.reserve(pool_room);
+        starts.reserve(initial_slots / 2 + 1);
+        starts.push_back(0);
     }
 
     int size() const { return static_cast<int>(starts.size()) - 1; }
@@ -144,10 +147,10 @@ struct Frequency_dictionary::Key_list {
 
     // Adds the key that find has just missed, under the next entry number.
     void add(const std::string& key) {
-        if (stored_with_space(key)) texts += ' ';
-        texts += key;
-        folded += folded_key();
-        starts.push_back(static_cast<std::uint32_t>(texts.size()));
+        pool += folded_key();
+        if (stored_with_space(key)) pool += ' ';
+        pool += key;
+        starts.push_back(static_cast<std::uint32_t>(pool.size()));
         slots[slot] = make_slot(size(), folded_key());
         if (2 * static_cast<std::size_t>(size()) > slots.size()) grow();
     }
@@ -160,70 +163,63 @@ struct Frequency_dictionary::Key_list {
         __builtin_prefetch(&slots[hash_of(folded_view) & (slots.size() - 1)]);
     }
 
-    // Where an entry's key stands in the pools, in key order.
-    struct Ordered_entry {
-        int entry;
-        std::uint32_t start;
-        std::uint32_t length;
-    };
-
-    // An entry with the first eight bytes of its folded key as one number.
-    struct Item {
+    // The index of a key in this list, with the first eight bytes of its
+    // folded form as one number.
+    struct Ordered_key {
         std::uint64_t head;
-        Ordered_entry at;
+        std::uint32_t index;
     };
+    using Order = std::vector<Ordered_key, Table_allocator<Ordered_key>>;
 
-    // Sorts items by their heads, a byte at a time from the last byte to the
-    // first (a stable radix sort).
-    static void sort_by_head(std::vector<Item>& items) {
-        std::vector<Item> sorted(items.size());
-        for (int shift = 0; shift < 64; shift += 8) {
-            std::size_t starts_of[257] = {};
-            for (const Item& item : items) ++starts_of[((item.head >> shift) & 0xFF) + 1];
-            if (*std::max_element(starts_of + 1, starts_of + 257) == items.size()) continue;  // one byte value
-            for (int b = 1; b < 257; ++b) starts_of[b] += starts_of[b - 1];
-            for (const Item& item : items) sorted[starts_of[(item.head >> shift) & 0xFF]++] = item;
-            items.swap(sorted);
-        }
-    }
-
-    // The entries in key order, sorted on first use after a change: by the
+    // The keys in key order, sorted on first use after a change: by the
     // first eight folded bytes of their keys, then by the rest where those
     // are equal.
-    const std::vector<Ordered_entry>& entries_in_order() {
+    const Order& keys_in_order() {
         if (static_cast<int>(order.size()) == size()) return order;
-        std::vector<Item> items(size());
-        for (int n = 0; n < size(); ++n) {
-            const Ordered_entry at{first_entry + n, starts[n], starts[n + 1] - starts[n]};
-            items[n] = {head_of(pool_text(folded, at)), at};
-        }
-        sort_by_head(items);
+        order.resize(static_cast<std::size_t>(size()));
+        for (int n = 0; n < size(); ++n) order[n] = {head_of(folded_of(n)), static_cast<std::uint32_t>(n)};
+        sort_by_head(order);
         // Keys whose first eight bytes agree are ordered by the rest.
-        for (std::size_t run = 0; run < items.size();) {
+        for (std::size_t run = 0; run < order.size();) {
             std::size_t end = run + 1;
-            while (end < items.size() && items[end].head == items[run].head) ++end;
+            while (end < order.size() && order[end].head == order[run].head) ++end;
             if (end - run > 1)
-                std::sort(items.begin() + run, items.begin() + end, [this](const Item& a, const Item& b) {
-                    return folded_less(pool_text(folded, a.at), pool_text(folded, b.at));
+                std::sort(order.begin() + run, order.begin() + end, [this](const Ordered_key& a, const Ordered_key& b) {
+                    return folded_less(folded_of(a.index), folded_of(b.index));
                 });
             run = end;
         }
-        order.resize(items.size());
-        for (std::size_t i = 0; i < items.size(); ++i) order[i] = items[i].at;
         return order;
     }
 
-    std::string_view text_at(const Ordered_entry& at) const { return pool_text(texts, at); }
-    void prefetch_text(const Ordered_entry& at) const { __builtin_prefetch(texts.data() + at.start); }
+    int entry_of(std::uint32_t index) const { return first_entry + static_cast<int>(index); }
+    // The key as stored (with its leading space, if any).
+    std::string_view text_of(std::uint32_t index) const {
+        const std::size_t length = key_length(index);
+        return std::string_view(pool).substr(starts[index] + length, length);
+    }
+    void prefetch_text(std::uint32_t index) const { __builtin_prefetch(pool.data() + starts[index]); }
 
 private:
-    static std::string_view pool_text(const std::string& pool, const Ordered_entry& at) {
-        return std::string_view(pool).substr(at.start, at.length);
+    // Sorts keys by their heads, a byte at a time from the last byte to the
+    // first (a stable radix sort).
+    static void sort_by_head(Order& keys) {
+        Order sorted(keys.size());
+        for (int shift = 0; shift < 64; shift += 8) {
+            std::size_t starts_of[257] = {};
+            for (const Ordered_key& key : keys) ++starts_of[((key.head >> shift) & 0xFF) + 1];
+            if (*std::max_element(starts_of + 1, starts_of + 257) == keys.size()) continue;  // one byte value
+            for (int b = 1; b < 257; ++b) starts_of[b] += starts_of[b - 1];
+            for (const Ordered_key& key : keys) sorted[starts_of[(key.head >> shift) & 0xFF]++] = key;
+            keys.swap(sorted);
+        }
     }
 
-    std::string_view piece(const std::string& pool, int entry) const {
-        const std::size_t n = static_cast<std::size_t>(entry - first_entry);
-        return std::string_view(pool).substr(starts[n], starts[n + 1] - starts[n]);
+    std::size_t key_length(std::uint32_t index) const { return (starts[index + 1] - starts[index]) / 2; }
+
+    // The folded form of the key with the given index.
+    std::string_view folded_of(std::uint32_t index) const {
+        return std::string_view(pool).substr(starts[index], key_length(index));
     }
 
     // Folds `key` as stored (with its leading space, if any) into the
@@ -247,7 +243,7 @@ private:
             if (held.index == 0) return i;
             if (held.length != length || std::memcmp(held.head, key.data(), head) != 0) continue;
             if (key.size() <= Slot::head_size) return i;
-            if (piece(folded, first_entry + static_cast<int>(held.index) - 1) == key) return i;
+            if (folded_of(held.index - 1) == key) return i;
         }
     }
 
@@ -255,19 +251,22 @@ private:
         std::vector<Slot, Table_allocator<Slot>> larger(slots.size() * 2);
         larger.swap(slots);
         for (int n = 0; n < size(); ++n) {
-            const std::string_view key = piece(folded, first_entry + n);
+            const std::string_view key = folded_of(static_cast<std::uint32_t>(n));
             slots[slot_of(key, hash_of(key))] = make_slot(n + 1, key);
         }
     }
 
-    static constexpr std::size_t pool_room = std::size_t{2} << 20;
+    // A table of 2^17 slots takes the keys of a whole thesaurus without
+    // growing, in one block of large pages.
+    static constexpr std::size_t initial_slots = std::size_t{1} << 17;
+    static constexpr std::size_t pool_room = (std::size_t{2} << 20) - 1;
     const int first_entry;
-    // The keys as stored and as folded, back to back in the order they were
-    // added: the key added n-th runs from starts[n] to starts[n + 1] in both
-    // pools (folding keeps the length).
-    std::string texts;
-    std::string folded;
-    std::vector<std::uint32_t> starts{0};
+    // Each key twice, folded and as stored, back to back in the order the
+    // keys were added: the key with index n runs from starts[n] to
+    // starts[n + 1], its folded form in the first half (folding keeps the
+    // length).
+    Pool pool;
+    std::vector<std::uint32_t, Table_allocator<std::uint32_t>> starts;
     // Open addressing: 1 + the key's index here (0 when empty), the key's
     // length (255 for 255 and more) and its first bytes, which settle most
     // lookups without reading the key pool.
@@ -285,7 +284,7 @@ private:
         return slot;
     }
     std::vector<Slot, Table_allocator<Slot>> slots;
-    std::vector<Ordered_entry> order;  // the entries in key order, once sorted
+    Order order;  // the keys in key order, once sorted
     std::string scratch;     // the folded form of the key being looked up,
     std::size_t scratch_size = 0;  // in its first scratch_size bytes
     std::size_t slot = 0;    // the slot that find left for add
@@ -328,12 +327,12 @@ int Frequency_dictionary::list_count() const { return keys_ ? keys_->size() : 0;
 void Frequency_dictionary::for_each_entry(
     const std::function<void(std::string_view key, int entry)>& visit) const {
     if (!keys_) return;
-    const auto& order = keys_->entries_in_order();
+    const auto& order = keys_->keys_in_order();
     // The keys lie all over the pool in key order: ask for them a little ahead.
     constexpr std::size_t ahead = 8;
     for (std::size_t i = 0; i < order.size(); ++i) {
-        if (i + ahead < order.size()) keys_->prefetch_text(order[i + ahead]);
-        visit(keys_->text_at(order[i]), order[i].entry);
+        if (i + ahead < order.size()) keys_->prefetch_text(order[i + ahead].index);
+        visit(keys_->text_of(order[i].index), keys_->entry_of(order[i].index));
     }
 }
 
