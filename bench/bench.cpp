@@ -3,8 +3,8 @@
 // Runs the converter in a scratch folder (one warm-up, then `runs` timed
 // runs), measures what it wrote (files, bytes, lines, standard output
 // included), runs the floor program with the same input and the same
-// output volume the same number of times, and prints the median wall
-// times, their ratio and the converter's peak resident memory.
+// output volume (the two taking turns), and prints the median wall times,
+// their ratio and the converter's peak resident memory.
 //
 //   thes2qz_bench <e-text> <thes2qz> <thes2qz_floor> [runs]
 #include <fcntl.h>
@@ -106,21 +106,23 @@ int main(int argc, char** argv) {
     run({converter}, conversion, console);  // warm-up
     const Volume volume = measure_outputs(conversion);
 
-    std::vector<double> converter_times;
-    long peak_kib = 0;
-    for (int i = 0; i < runs; ++i) {
-        Timing t = run({converter}, conversion, console);
-        converter_times.push_back(t.seconds);
-        peak_kib = std::max(peak_kib, t.peak_kib);
-    }
-
     const std::vector<std::string> floor_argv = {floor_program, (conversion / "thes1911.asc").string(),
                                                  floor_folder.string(), std::to_string(volume.files),
                                                  std::to_string(volume.bytes), std::to_string(volume.lines)};
     const fs::path floor_console = scratch / "floor-console.txt";
     run(floor_argv, floor_folder, floor_console);  // warm-up
+
+    // The two programs take turns, so that a change in the machine's load
+    // during the benchmark weighs on both alike.
+    std::vector<double> converter_times;
     std::vector<double> floor_times;
-    for (int i = 0; i < runs; ++i) floor_times.push_back(run(floor_argv, floor_folder, floor_console).seconds);
+    long peak_kib = 0;
+    for (int i = 0; i < runs; ++i) {
+        Timing t = run({converter}, conversion, console);
+        converter_times.push_back(t.seconds);
+        peak_kib = std::max(peak_kib, t.peak_kib);
+        floor_times.push_back(run(floor_argv, floor_folder, floor_console).seconds);
+    }
 
     const double converter_median = median(converter_times);
     const double floor_median = median(floor_times);
