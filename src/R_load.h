@@ -12,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -93,24 +94,26 @@ public:
     Frequency_dictionary& operator=(const Frequency_dictionary&) = delete;
 
     // Counts one occurrence of `key` (stored with a leading space when it
-    // begins with "A" to "Z"). Returns the key's entry number, or -1 when
-    // the key is new and `capacity` keys are held. (The key's position in
-    // key order is known only once the keys are sorted, when the
-    // dictionary is written.)
+    // begins with "A" to "Z"), after every occurrence queued before it.
+    // Returns the key's entry number, or -1 when the key is new and
+    // `capacity` keys are held. (The key's position in key order is known
+    // only once the keys are sorted, when the dictionary is written.)
     int count(const std::string& key, int capacity);
-    // Asks the memory system for where `key` would be looked up, so that a
-    // count of it shortly after finds it at hand. Changes nothing.
-    void prefetch(const std::string& key) const;
+    // Counts one occurrence of `key` as count does, but a little later:
+    // occurrences are queued and counted in batches, in the order given,
+    // so that the table lookups of a batch overlap. Everything that reads
+    // the dictionary counts the queue first, so no reader can tell.
+    void count_later(const std::string& key, int capacity);
     // Whether a key list exists: from the first count until it is released.
     bool has_keys() const;
     // The number of distinct keys added so far.
-    int key_count() const;
+    int key_count();
     // The number of entries in the key list (0 when there is none).
-    int list_count() const;
+    int list_count();
     // Visits the entries in key order: the stored key and its entry number.
-    void for_each_entry(const std::function<void(std::string_view key, int entry)>& visit) const;
+    void for_each_entry(const std::function<void(std::string_view key, int entry)>& visit);
     // The count of entry number `entry`.
-    int count_of(int entry) const;
+    int count_of(int entry);
     // Drops the key list; counts and key_count stay.
     void release_keys();
     // A stored key as the output files show it: a key stored with a leading
@@ -129,6 +132,26 @@ private:
     // (zero pages from the system: the entries never used cost nothing).
     std::unique_ptr<int[], Free_counts> counts_;
     int key_count_ = 0;
+
+    // An occurrence waiting to be counted: where its key stands in
+    // queued_keys_ (folded, then as stored), the hash of the folded form,
+    // and the capacity it is counted with.
+    struct Queued {
+        std::size_t start;
+        std::size_t length;
+        std::uint64_t hash;
+        int capacity;
+    };
+    static constexpr std::size_t batch_size = 16;
+    std::string queued_keys_;
+    std::vector<Queued> queue_;
+
+    // Counts the queued occurrences in order; returns the entry number of
+    // the last (-1 when it was a new key past its capacity, or none was
+    // queued).
+    void queue(const std::string& key, int capacity);
+    int count_queue();
+    int count_queued(const Queued& occurrence);
 };
 
 // Program-wide outputs that outlive a single conversion run's parse
@@ -307,8 +330,8 @@ int parse_paragraph(Load_block& block, out_Stream& trace, const std::string& pos
 // Counting into the frequency dictionaries and writing them.
 
 int count_in_dictionary(Frequency_dictionary& dictionary, int capacity, const std::string& key);
-int count_word(Program_state& program, const std::string& word);
-int count_phrase(Program_state& program, const std::string& word_key);
+void count_word(Program_state& program, const std::string& word);
+void count_phrase(Program_state& program, const std::string& word_key);
 void write_dictionary(const std::string& file_name, Frequency_dictionary& dictionary, int capacity);
 void write_word_dictionary(Program_state& program);
 void write_phrase_dictionary(Program_state& program);

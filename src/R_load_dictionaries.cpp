@@ -51,6 +51,20 @@ std::size_t fold_into(char* out, const std::string& key) {
     return static_cast<std::size_t>(next - out);
 }
 
+// Appends the record of `key` to `out`: the key's folded form as stored,
+// then the key as stored (with its leading space, if any), both of
+// stored_size(key) bytes. Returns where the record starts.
+std::size_t append_record(std::string& out, const std::string& key) {
+    const std::size_t start = out.size();
+    const std::size_t length = stored_size(key);
+    out.resize(start + 2 * length);
+    fold_into(out.data() + start, key);
+    char* stored = out.data() + start + length;
+    if (stored_with_space(key)) *stored++ = ' ';
+    std::memcpy(stored, key.data(), key.size());
+    return start;
+}
+
 // The key order over folded keys: the bytes compared as unsigned values, a
 // key that is a prefix of another first.
 bool folded_less(std::string_view a, std::string_view b) {
@@ -137,30 +151,25 @@ struct Frequency_dictionary::Key_list {
 
     int size() const { return static_cast<int>(starts.size()) - 1; }
 
-    // The entry number of `key`, or -1 when the list does not hold it. Leaves
-    // the key's folded form and its hash slot ready for add.
-    int find(const std::string& key) {
-        const std::uint64_t key_hash = fold(key);  // before folded_key(), which it sets
-        slot = slot_of(folded_key(), key_hash);
+    // The entry number of the key whose folded form is `folded`, or -1 when
+    // the list does not hold it. Leaves the key's hash slot ready for add.
+    int find(std::string_view folded, std::uint64_t folded_hash) {
+        slot = slot_of(folded, folded_hash);
         return slots[slot].index == 0 ? -1 : first_entry + slots[slot].index - 1;
     }
 
-    // Adds the key that find has just missed, under the next entry number.
-    void add(const std::string& key) {
-        pool += folded_key();
-        if (stored_with_space(key)) pool += ' ';
-        pool += key;
+    // Adds the key that find has just missed, from its record (see
+    // append_record), under the next entry number.
+    void add(std::string_view record) {
+        pool.append(record.data(), record.size());
         starts.push_back(static_cast<std::uint32_t>(pool.size()));
-        slots[slot] = make_slot(size(), folded_key());
+        slots[slot] = make_slot(size(), record.substr(0, record.size() / 2));
         if (2 * static_cast<std::size_t>(size()) > slots.size()) grow();
     }
 
-    // Starts loading the slot where `key` would be looked up.
-    void prefetch(const std::string& key) const {
-        char folded_text[64];
-        if (stored_size(key) > sizeof folded_text) return;
-        const std::string_view folded_view(folded_text, fold_into(folded_text, key));
-        __builtin_prefetch(&slots[hash_of(folded_view) & (slots.size() - 1)]);
+    // Starts loading the slot where a key with this hash is looked up first.
+    void prefetch_slot(std::uint64_t folded_hash) const {
+        __builtin_prefetch(&slots[folded_hash & (slots.size() - 1)]);
     }
 
     // The index of a key in this list, with the first eight bytes of its
@@ -222,26 +231,15 @@ private:
         return std::string_view(pool).substr(starts[index], key_length(index));
     }
 
-    // Folds `key` as stored (with its leading space, if any) into the
-    // scratch buffer; returns the hash of the folded form.
-    std::uint64_t fold(const std::string& key) {
-        if (scratch.size() < stored_size(key)) scratch.resize(2 * stored_size(key));
-        scratch_size = fold_into(scratch.data(), key);
-        return hash_of(folded_key());
-    }
-
-    std::string_view folded_key() const { return std::string_view(scratch.data(), scratch_size); }
-
     // The slot that holds the entry of a folded key, or the empty slot where
     // it would go.
     std::size_t slot_of(std::string_view key, std::uint64_t key_hash) const {
         const std::size_t mask = slots.size() - 1;
-        const std::size_t head = std::min(key.size(), Slot::head_size);
-        const auto length = static_cast<std::uint8_t>(std::min<std::size_t>(key.size(), 255));
+        const Slot probe = make_slot(0, key);
         for (std::size_t i = key_hash & mask;; i = (i + 1) & mask) {
             const Slot& held = slots[i];
             if (held.index == 0) return i;
-            if (held.length != length || std::memcmp(held.head, key.data(), head) != 0) continue;
+            if (!same_tag(held, probe)) continue;
             if (key.size() <= Slot::head_size) return i;
             if (folded_of(held.index - 1) == key) return i;
         }
@@ -276,6 +274,10 @@ private:
         std::uint8_t length = 0;
         char head[head_size] = {};
     };
+    // Whether two slots hold the same length and first bytes.
+    static bool same_tag(const Slot& a, const Slot& b) {
+        return a.length == b.length && std::memcmp(a.head, b.head, Slot::head_size) == 0;
+    }
     static Slot make_slot(int index, std::string_view key) {
         Slot slot;
         slot.index = static_cast<std::uint32_t>(index);
@@ -285,8 +287,6 @@ private:
     }
     std::vector<Slot, Table_allocator<Slot>> slots;
     Order order;  // the keys in key order, once sorted
-    std::string scratch;     // the folded form of the key being looked up,
-    std::size_t scratch_size = 0;  // in its first scratch_size bytes
     std::size_t slot = 0;    // the slot that find left for add
 };
 
@@ -300,32 +300,61 @@ void Frequency_dictionary::Free_counts::operator()(int* counts) const { std::fre
 Frequency_dictionary::~Frequency_dictionary() = default;
 
 int Frequency_dictionary::count(const std::string& key, int capacity) {
+    queue(key, capacity);
+    return count_queue();
+}
+
+void Frequency_dictionary::count_later(const std::string& key, int capacity) {
+    queue(key, capacity);
+    if (queue_.size() >= batch_size) count_queue();
+}
+
+void Frequency_dictionary::queue(const std::string& key, int capacity) {
     if (!keys_) keys_ = std::make_unique<Key_list>(key_count_);
-    const int entry = keys_->find(key);
+    const std::size_t start = append_record(queued_keys_, key);
+    const std::size_t length = stored_size(key);
+    const std::uint64_t folded_hash = hash_of(std::string_view(queued_keys_).substr(start, length));
+    queue_.push_back({start, length, folded_hash, capacity});
+    keys_->prefetch_slot(folded_hash);
+}
+
+int Frequency_dictionary::count_queue() {
+    int entry = -1;
+    for (const Queued& occurrence : queue_) entry = count_queued(occurrence);
+    queue_.clear();
+    queued_keys_.clear();
+    return entry;
+}
+
+int Frequency_dictionary::count_queued(const Queued& occurrence) {
+    const std::string_view record = std::string_view(queued_keys_).substr(occurrence.start, 2 * occurrence.length);
+    const int entry = keys_->find(record.substr(0, occurrence.length), occurrence.hash);
     if (entry >= 0) {
         ++counts_[entry];
         return entry;
     }
     // The counts array bounds the capacity whatever the caller asks for.
-    const int limit = std::min(capacity, Frequency_dictionary::capacity);
+    const int limit = std::min(occurrence.capacity, Frequency_dictionary::capacity);
     if (key_count_ >= limit) return -1;
-    keys_->add(key);
+    keys_->add(record);
     counts_[key_count_] = 1;
     return key_count_++;
 }
 
-void Frequency_dictionary::prefetch(const std::string& key) const {
-    if (keys_) keys_->prefetch(key);
-}
-
 bool Frequency_dictionary::has_keys() const { return keys_ != nullptr; }
 
-int Frequency_dictionary::key_count() const { return key_count_; }
+int Frequency_dictionary::key_count() {
+    count_queue();
+    return key_count_;
+}
 
-int Frequency_dictionary::list_count() const { return keys_ ? keys_->size() : 0; }
+int Frequency_dictionary::list_count() {
+    count_queue();
+    return keys_ ? keys_->size() : 0;
+}
 
-void Frequency_dictionary::for_each_entry(
-    const std::function<void(std::string_view key, int entry)>& visit) const {
+void Frequency_dictionary::for_each_entry(const std::function<void(std::string_view key, int entry)>& visit) {
+    count_queue();
     if (!keys_) return;
     const auto& order = keys_->keys_in_order();
     // The keys lie all over the pool in key order: ask for them a little ahead.
@@ -336,9 +365,15 @@ void Frequency_dictionary::for_each_entry(
     }
 }
 
-int Frequency_dictionary::count_of(int entry) const { return counts_[entry]; }
+int Frequency_dictionary::count_of(int entry) {
+    count_queue();
+    return counts_[entry];
+}
 
-void Frequency_dictionary::release_keys() { keys_.reset(); }
+void Frequency_dictionary::release_keys() {
+    count_queue();
+    keys_.reset();
+}
 
 std::string_view Frequency_dictionary::shown_key(std::string_view stored) {
     if (stored.empty() || stored.front() != ' ') return stored;
@@ -351,12 +386,12 @@ int count_in_dictionary(Frequency_dictionary& dictionary, int capacity, const st
     return dictionary.count(key, capacity);
 }
 
-int count_word(Program_state& program, const std::string& word) {
-    return count_in_dictionary(program.word_dictionary, Frequency_dictionary::capacity, word);
+void count_word(Program_state& program, const std::string& word) {
+    program.word_dictionary.count_later(word, Frequency_dictionary::capacity);
 }
 
-int count_phrase(Program_state& program, const std::string& word_key) {
-    return count_in_dictionary(program.phrase_dictionary, Frequency_dictionary::capacity, word_key);
+void count_phrase(Program_state& program, const std::string& word_key) {
+    program.phrase_dictionary.count_later(word_key, Frequency_dictionary::capacity);
 }
 
 namespace {

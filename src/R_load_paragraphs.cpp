@@ -145,11 +145,6 @@ private:
         key_ += ':';
         key_ += block_.pos;
         if (!text_.empty()) key_ += text_[0];
-        // The counts below look the key and its words up in tables too large
-        // for the cache: start those loads now, to overlap the writing.
-        Program_state& program = block_.program;
-        program.phrase_dictionary.prefetch(key_);
-        for (int i = 0; i < block_.phrase_count; ++i) program.word_dictionary.prefetch(block_.phrase_words[i]);
         write_line_of(trace_, {"\t\t\t\t\t", text_});
         write_word(block_, key_);
         for (int i = 0; i < block_.phrase_count; ++i) count_word(block_.program, block_.phrase_words[i]);

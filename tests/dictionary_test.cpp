@@ -172,6 +172,40 @@ TEST(DictionaryCount, SmallerCapacityStopsNewKeysEarlier) {
     EXPECT_EQ(dictionary.list_count(), 2);
 }
 
+// Occurrences counted later are counted in the order given, before
+// anything reads the dictionary or counts at once.
+TEST(DictionaryCount, QueuedOccurrencesCountInOrderBeforeEveryRead) {
+    Frequency_dictionary dictionary;
+    dictionary.count_later("b", full);
+    dictionary.count_later("A", full);
+    dictionary.count_later("b", full);
+    EXPECT_EQ(count_in_dictionary(dictionary, full, "A"), 1);  // added after "b"
+    char key[8];
+    for (int i = 0; i < 40; ++i) {  // more than one batch, each key twice
+        std::snprintf(key, sizeof key, "k%02d", i % 20);
+        dictionary.count_later(key, full);
+    }
+    EXPECT_EQ(dictionary.key_count(), 22);
+    EXPECT_EQ(dictionary.count_of(0), 2);
+    EXPECT_EQ(dictionary.count_of(1), 2);
+    EXPECT_EQ(dictionary.count_of(21), 2);
+    dictionary.count_later("k05", full);
+    const Lines lines = written_lines(dictionary);
+    EXPECT_EQ(lines[1], "0\t A\t\t 2");
+    EXPECT_EQ(lines[2], "1\t b\t\t 2");
+    EXPECT_EQ(lines[8], "7\t k05\t\t 3");
+    EXPECT_EQ(lines.back(), "TOTAL\t\t45");
+}
+
+TEST(DictionaryCount, QueuedOccurrencesKeepTheirCapacity) {
+    Frequency_dictionary dictionary;
+    for (const char* key : {"z", "y", "x", "z"}) dictionary.count_later(key, 2);
+    dictionary.count_later("x", full);
+    EXPECT_EQ(written_lines(dictionary),
+              (Lines{"NEXT PRINT NUM=3 List-count=3", "0\t x\t\t 1", "1\t y\t\t 1", "2\t z\t\t 2",
+                     "TOTAL\t\t4"}));
+}
+
 TEST(DictionaryFiles, EmptyRunWritesEmptyDictionariesAndIndex) {
     test::Scratch_dir dir;
     const test::Run_result run = test::convert(dir, "");
