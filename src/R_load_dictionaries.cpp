@@ -172,11 +172,13 @@ struct Frequency_dictionary::Key_list {
         __builtin_prefetch(&slots[folded_hash & (slots.size() - 1)]);
     }
 
-    // The index of a key in this list, with the first eight bytes of its
-    // folded form as one number.
+    // A key of this list: the first eight bytes of its folded form as one
+    // number, its index, and where its record stands in the pool.
     struct Ordered_key {
         std::uint64_t head;
         std::uint32_t index;
+        std::uint32_t start;
+        std::uint32_t length;
     };
     using Order = std::vector<Ordered_key, Table_allocator<Ordered_key>>;
 
@@ -186,7 +188,10 @@ struct Frequency_dictionary::Key_list {
     const Order& keys_in_order() {
         if (static_cast<int>(order.size()) == size()) return order;
         order.resize(static_cast<std::size_t>(size()));
-        for (int n = 0; n < size(); ++n) order[n] = {head_of(folded_of(n)), static_cast<std::uint32_t>(n)};
+        for (int n = 0; n < size(); ++n) {
+            const auto index = static_cast<std::uint32_t>(n);
+            order[n] = {head_of(folded_of(index)), index, starts[index], static_cast<std::uint32_t>(key_length(index))};
+        }
         sort_by_head(order);
         // Keys whose first eight bytes agree are ordered by the rest.
         for (std::size_t run = 0; run < order.size();) {
@@ -201,13 +206,12 @@ struct Frequency_dictionary::Key_list {
         return order;
     }
 
-    int entry_of(std::uint32_t index) const { return first_entry + static_cast<int>(index); }
+    int entry_of(const Ordered_key& key) const { return first_entry + static_cast<int>(key.index); }
     // The key as stored (with its leading space, if any).
-    std::string_view text_of(std::uint32_t index) const {
-        const std::size_t length = key_length(index);
-        return std::string_view(pool).substr(starts[index] + length, length);
+    std::string_view text_of(const Ordered_key& key) const {
+        return std::string_view(pool).substr(key.start + key.length, key.length);
     }
-    void prefetch_text(std::uint32_t index) const { __builtin_prefetch(pool.data() + starts[index]); }
+    void prefetch_text(const Ordered_key& key) const { __builtin_prefetch(pool.data() + key.start + key.length); }
 
 private:
     // Sorts keys by their heads, a byte at a time from the last byte to the
@@ -360,8 +364,11 @@ void Frequency_dictionary::for_each_entry(const std::function<void(std::string_v
     // The keys lie all over the pool in key order: ask for them a little ahead.
     constexpr std::size_t ahead = 8;
     for (std::size_t i = 0; i < order.size(); ++i) {
-        if (i + ahead < order.size()) keys_->prefetch_text(order[i + ahead].index);
-        visit(keys_->text_of(order[i].index), keys_->entry_of(order[i].index));
+        if (i + ahead < order.size()) {
+            keys_->prefetch_text(order[i + ahead]);
+            __builtin_prefetch(&counts_[keys_->entry_of(order[i + ahead])]);
+        }
+        visit(keys_->text_of(order[i]), keys_->entry_of(order[i]));
     }
 }
 
