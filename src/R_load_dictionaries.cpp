@@ -35,6 +35,18 @@ constexpr std::array<unsigned char, 256> folded_byte = [] {
     return table;
 }();
 
+// Eight bytes folded at once: each byte from "A" to "Z" gets the bit of
+// 0x20 set. Each byte's low seven bits are compared with "A" and "Z" by
+// additions that cannot carry into the next byte.
+std::uint64_t folded_block(std::uint64_t bytes) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    const std::uint64_t low_bits = bytes & (0x7F * ones);
+    const std::uint64_t from_a = low_bits + (0x80 - 'A') * ones;       // top bit: at least "A"
+    const std::uint64_t past_z = low_bits + (0x80 - 'Z' - 1) * ones;   // top bit: beyond "Z"
+    const std::uint64_t capital = (from_a ^ past_z) & ~bytes & (0x80 * ones);
+    return bytes | (capital >> 2);
+}
+
 // A key beginning with "A" to "Z" is stored with one space in front, so that
 // it sorts before every key in small letters.
 bool stored_with_space(const std::string& key) { return !key.empty() && key.front() >= 'A' && key.front() <= 'Z'; }
@@ -47,8 +59,15 @@ std::size_t stored_size(const std::string& key) { return key.size() + (stored_wi
 std::size_t fold_into(char* out, const std::string& key) {
     char* next = out;
     if (stored_with_space(key)) *next++ = ' ';
-    for (unsigned char c : key) *next++ = static_cast<char>(folded_byte[c]);
-    return static_cast<std::size_t>(next - out);
+    std::size_t i = 0;
+    for (; i + 8 <= key.size(); i += 8) {
+        std::uint64_t block;
+        std::memcpy(&block, key.data() + i, 8);
+        block = folded_block(block);
+        std::memcpy(next + i, &block, 8);
+    }
+    for (; i < key.size(); ++i) next[i] = static_cast<char>(folded_byte[static_cast<unsigned char>(key[i])]);
+    return static_cast<std::size_t>(next + key.size() - out);
 }
 
 // Appends the record of `key` to `out`: the key's folded form as stored,

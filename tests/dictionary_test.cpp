@@ -206,6 +206,28 @@ TEST(DictionaryCount, QueuedOccurrencesKeepTheirCapacity) {
                      "TOTAL\t\t4"}));
 }
 
+// Only "A" to "Z" match their small letters, wherever they stand in a
+// key: every byte value is tried at every position of a 17-byte key,
+// against the same key with that byte's 0x20 bit flipped.
+TEST(DictionaryCount, OnlyCapitalLettersMatchTheirSmallLettersAtAnyPosition) {
+    auto is_letter = [](int byte) { return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z'); };
+    for (int position = 1; position < 17; ++position) {
+        Frequency_dictionary dictionary;
+        int expected_keys = 0;
+        for (int byte = 1; byte < 256; ++byte) {
+            if ((byte & 0x20) == 0) continue;  // each pair once, from its member with the bit set
+            std::string key(17, 'q');
+            key[position] = static_cast<char>(byte);
+            std::string other = key;
+            other[position] = static_cast<char>(byte ^ 0x20);
+            count_in_dictionary(dictionary, full, key);
+            count_in_dictionary(dictionary, full, other);
+            expected_keys += is_letter(byte) ? 1 : 2;
+        }
+        EXPECT_EQ(dictionary.key_count(), expected_keys) << "position " << position;
+    }
+}
+
 TEST(DictionaryFiles, EmptyRunWritesEmptyDictionariesAndIndex) {
     test::Scratch_dir dir;
     const test::Run_result run = test::convert(dir, "");
