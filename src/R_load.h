@@ -105,7 +105,7 @@ public:
     // the dictionary counts the queue first, so no reader can tell.
     void count_later(const std::string& key, int capacity);
     // Whether a key list exists: from the first count until it is released.
-    bool has_keys() const;
+    bool has_keys();
     // The number of distinct keys added so far.
     int key_count();
     // The number of entries in the key list (0 when there is none).
@@ -146,12 +146,42 @@ private:
     std::string queued_keys_;
     std::vector<Queued> queue_;
 
+    void queue(std::string_view key, int capacity);
     // Counts the queued occurrences in order; returns the entry number of
     // the last (-1 when it was a new key past its capacity, or none was
     // queued).
-    void queue(const std::string& key, int capacity);
     int count_queue();
     int count_queued(const Queued& occurrence);
+
+    // Occurrences handed over to be counted together, in the order given:
+    // their keys back to back, and where each key ends.
+    struct Handover {
+        struct Occurrence {
+            std::size_t end;
+            int capacity;
+        };
+        std::string keys;
+        std::vector<Occurrence> occurrences;
+    };
+    static constexpr std::size_t handover_size = 4096;
+    Handover filling_;  // the occurrences given to count_later since the last handover
+
+    // Counts a handover's occurrences in order.
+    void count_handover(const Handover& handover);
+    // Passes filling_ on to be counted: to the background counter when
+    // there is one (starting it when `may_start` and the machine has a
+    // second processor), else at once.
+    void hand_over(bool may_start);
+    // Counts every occurrence given so far; afterwards the dictionary is
+    // read and changed on this thread only, until the next count_later.
+    void settle();
+
+    // Counts handovers on a thread of its own, in the order they are
+    // passed on, so that the parser need not wait on the tables. Declared
+    // last: it is stopped before anything it counts into goes away.
+    struct Background_counter;
+    bool counter_busy_ = false;  // handovers passed on since the last settle
+    std::unique_ptr<Background_counter> counter_;
 };
 
 // Program-wide outputs that outlive a single conversion run's parse
@@ -333,5 +363,8 @@ int count_in_dictionary(Frequency_dictionary& dictionary, int capacity, const st
 void count_word(Program_state& program, const std::string& word);
 void count_phrase(Program_state& program, const std::string& word_key);
 void write_dictionary(const std::string& file_name, Frequency_dictionary& dictionary, int capacity);
+// Writes the dictionary file's lines to `out` and closes it; releases the
+// key list as write_dictionary does.
+void write_dictionary_to(out_Stream& out, Frequency_dictionary& dictionary, int capacity);
 void write_word_dictionary(Program_state& program);
 void write_phrase_dictionary(Program_state& program);

@@ -12,15 +12,25 @@
 // A hash table over the folded forms finds a key's entry in constant time;
 // the key order itself is needed only when the dictionary is written, so
 // the entries are sorted then, once.
+//
+// Occurrences given to count_later are handed over in large batches to a
+// counter on a thread of its own (when the machine has a second
+// processor), which counts them in the order given. Every operation that
+// reads the dictionary, or counts at once, first waits until all of them
+// are counted; a dictionary is meant to be used from one thread.
 #include <sys/mman.h>
 
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <new>
+#include <thread>
 
 #include "R_load.h"
 
@@ -49,14 +59,14 @@ std::uint64_t folded_block(std::uint64_t bytes) {
 
 // A key beginning with "A" to "Z" is stored with one space in front, so that
 // it sorts before every key in small letters.
-bool stored_with_space(const std::string& key) { return !key.empty() && key.front() >= 'A' && key.front() <= 'Z'; }
+bool stored_with_space(std::string_view key) { return !key.empty() && key.front() >= 'A' && key.front() <= 'Z'; }
 
 // The length of a key as stored.
-std::size_t stored_size(const std::string& key) { return key.size() + (stored_with_space(key) ? 1 : 0); }
+std::size_t stored_size(std::string_view key) { return key.size() + (stored_with_space(key) ? 1 : 0); }
 
 // Writes the folded form of `key` as stored (with its leading space, if
 // any) to `out`; returns its length.
-std::size_t fold_into(char* out, const std::string& key) {
+std::size_t fold_into(char* out, std::string_view key) {
     char* next = out;
     if (stored_with_space(key)) *next++ = ' ';
     std::size_t i = 0;
@@ -73,7 +83,7 @@ std::size_t fold_into(char* out, const std::string& key) {
 // Appends the record of `key` to `out`: the key's folded form as stored,
 // then the key as stored (with its leading space, if any), both of
 // stored_size(key) bytes. Returns where the record starts.
-std::size_t append_record(std::string& out, const std::string& key) {
+std::size_t append_record(std::string& out, std::string_view key) {
     const std::size_t start = out.size();
     const std::size_t length = stored_size(key);
     out.resize(start + 2 * length);
@@ -123,9 +133,9 @@ std::uint64_t hash_of(std::string_view folded) {
     return hash ^ (hash >> 29);
 }
 
-// Memory for a hash table: from 2 MiB on, whole blocks of 2 MiB, which the
-// system is asked to back with large pages, since the table is read at
-// random all over.
+// Memory for the tables and pools: from 512 KiB on, whole blocks of 2 MiB,
+// which the system is asked to back with large pages, since they are read
+// at random all over (and one large page costs one fault, not 512).
 template <class T>
 struct Table_allocator {
     using value_type = T;
@@ -320,19 +330,118 @@ Frequency_dictionary::Frequency_dictionary()
 
 void Frequency_dictionary::Free_counts::operator()(int* counts) const { std::free(counts); }
 
-Frequency_dictionary::~Frequency_dictionary() = default;
+struct Frequency_dictionary::Background_counter {
+    explicit Background_counter(Frequency_dictionary& counted)
+        : dictionary(counted), thread([this] { run(); }) {}
+
+    ~Background_counter() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+        }
+        work_ready.notify_one();
+        thread.join();
+    }
+
+    // Queues `handover` for counting and leaves an empty one in its place.
+    void pass_on(Handover& handover) {
+        Handover next;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (!spare.empty()) {
+                next = std::move(spare.back());
+                spare.pop_back();
+            }
+            waiting.push_back(std::move(handover));
+        }
+        work_ready.notify_one();
+        handover = std::move(next);
+    }
+
+    // Returns once every handover passed on has been counted.
+    void wait_until_idle() {
+        std::unique_lock<std::mutex> lock(mutex);
+        all_counted.wait(lock, [this] { return waiting.empty() && !counting; });
+    }
+
+private:
+    void run() {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            work_ready.wait(lock, [this] { return stopping || !waiting.empty(); });
+            if (waiting.empty()) return;  // stopping, with nothing left
+            Handover handover = std::move(waiting.front());
+            waiting.pop_front();
+            counting = true;
+            lock.unlock();
+            dictionary.count_handover(handover);
+            handover.keys.clear();
+            handover.occurrences.clear();
+            lock.lock();
+            counting = false;
+            spare.push_back(std::move(handover));
+            if (waiting.empty()) all_counted.notify_all();
+        }
+    }
+
+    Frequency_dictionary& dictionary;
+    std::mutex mutex;
+    std::condition_variable work_ready;   // a handover is waiting, or stop
+    std::condition_variable all_counted;  // nothing waiting, nothing being counted
+    std::deque<Handover> waiting;
+    std::vector<Handover> spare;  // counted handovers, kept for their memory
+    bool counting = false;
+    bool stopping = false;
+    std::thread thread;  // last: it starts once everything above is ready
+};
+
+Frequency_dictionary::~Frequency_dictionary() { counter_.reset(); }
 
 int Frequency_dictionary::count(const std::string& key, int capacity) {
+    settle();
     queue(key, capacity);
     return count_queue();
 }
 
 void Frequency_dictionary::count_later(const std::string& key, int capacity) {
-    queue(key, capacity);
-    if (queue_.size() >= batch_size) count_queue();
+    filling_.keys += key;
+    filling_.occurrences.push_back({filling_.keys.size(), capacity});
+    if (filling_.occurrences.size() >= handover_size) hand_over(true);
 }
 
-void Frequency_dictionary::queue(const std::string& key, int capacity) {
+void Frequency_dictionary::hand_over(bool may_start) {
+    if (filling_.occurrences.empty()) return;
+    if (!counter_ && may_start && std::thread::hardware_concurrency() > 1)
+        counter_ = std::make_unique<Background_counter>(*this);
+    if (counter_) {
+        counter_->pass_on(filling_);
+        counter_busy_ = true;
+    } else {
+        count_handover(filling_);
+        filling_.keys.clear();
+        filling_.occurrences.clear();
+    }
+}
+
+void Frequency_dictionary::settle() {
+    hand_over(false);
+    if (!counter_busy_) return;
+    counter_->wait_until_idle();
+    counter_busy_ = false;
+}
+
+void Frequency_dictionary::count_handover(const Handover& handover) {
+    const std::string_view keys = handover.keys;
+    std::size_t start = 0;
+    for (const Handover::Occurrence& occurrence : handover.occurrences) {
+        queue(keys.substr(start, occurrence.end - start), occurrence.capacity);
+        if (queue_.size() >= batch_size) count_queue();
+        start = occurrence.end;
+    }
+    count_queue();
+}
+
+void Frequency_dictionary::queue(std::string_view key, int capacity) {
     if (!keys_) keys_ = std::make_unique<Key_list>(key_count_);
     const std::size_t start = append_record(queued_keys_, key);
     const std::size_t length = stored_size(key);
@@ -364,20 +473,23 @@ int Frequency_dictionary::count_queued(const Queued& occurrence) {
     return key_count_++;
 }
 
-bool Frequency_dictionary::has_keys() const { return keys_ != nullptr; }
+bool Frequency_dictionary::has_keys() {
+    settle();
+    return keys_ != nullptr;
+}
 
 int Frequency_dictionary::key_count() {
-    count_queue();
+    settle();
     return key_count_;
 }
 
 int Frequency_dictionary::list_count() {
-    count_queue();
+    settle();
     return keys_ ? keys_->size() : 0;
 }
 
 void Frequency_dictionary::for_each_entry(const std::function<void(std::string_view key, int entry)>& visit) {
-    count_queue();
+    settle();
     if (!keys_) return;
     const auto& order = keys_->keys_in_order();
     // The keys lie all over the pool in key order: ask for them a little ahead.
@@ -392,12 +504,12 @@ void Frequency_dictionary::for_each_entry(const std::function<void(std::string_v
 }
 
 int Frequency_dictionary::count_of(int entry) {
-    count_queue();
+    settle();
     return counts_[entry];
 }
 
 void Frequency_dictionary::release_keys() {
-    count_queue();
+    settle();
     keys_.reset();
 }
 
@@ -432,6 +544,10 @@ std::string_view decimal(char (&digits)[24], long long value) {
 
 void write_dictionary(const std::string& file_name, Frequency_dictionary& dictionary, int capacity) {
     out_Stream_file out(file_name, true);
+    write_dictionary_to(out, dictionary, capacity);
+}
+
+void write_dictionary_to(out_Stream& out, Frequency_dictionary& dictionary, int capacity) {
     out.write_line("NEXT PRINT NUM=" + std::to_string(dictionary.key_count()) +
                    " List-count=" + std::to_string(dictionary.list_count()));
     long long total = 0;

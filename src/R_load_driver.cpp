@@ -7,6 +7,8 @@
 // through report_error and dropped. Nothing here is fatal.
 #include <cstdio>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "R_bra.h"
 #include "R_load.h"
@@ -43,6 +45,28 @@ void dispatch_lines(Load_block& block, out_Stream& trace) {
     }
 }
 
+// Writes "out_dict.txt", "words.qz" and "out_comp.txt", opened in that
+// order. The word dictionary shares nothing with the other two files, so
+// when the machine has a second processor it is sorted and written there
+// meanwhile.
+void write_dictionaries_and_index(Program_state& program) {
+    out_Stream_file word_file("out_dict.txt", true);
+    std::thread word_writer;
+    if (std::thread::hardware_concurrency() > 1) {
+        try {
+            word_writer = std::thread(
+                [&] { write_dictionary_to(word_file, program.word_dictionary, Frequency_dictionary::capacity); });
+        } catch (const std::system_error&) {
+            // No thread to be had: written below, in turn.
+        }
+    }
+    if (!word_writer.joinable())
+        write_dictionary_to(word_file, program.word_dictionary, Frequency_dictionary::capacity);
+    write_word_index(program);
+    write_phrase_dictionary(program);
+    if (word_writer.joinable()) word_writer.join();
+}
+
 }  // namespace
 
 void run_conversion(Program_state& program) {
@@ -58,7 +82,5 @@ void run_conversion(Program_state& program) {
 
     class_file.close();
     trace.close();
-    write_word_dictionary(program);
-    write_word_index(program);
-    write_phrase_dictionary(program);
+    write_dictionaries_and_index(program);
 }

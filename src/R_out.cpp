@@ -23,7 +23,11 @@ inline void copy_short(char* out, const char* from, std::size_t size) {
         std::memcpy(out, from, 4);
         std::memcpy(out + size - 4, from + size - 4, 4);
     } else if (size < 4) {
-        for (std::size_t i = 0; i < size; ++i) out[i] = from[i];
+        if (size == 0) return;
+        // One to three bytes: the first, the middle and the last.
+        out[0] = from[0];
+        out[size / 2] = from[size / 2];
+        out[size - 1] = from[size - 1];
     } else {
         std::memcpy(out, from, size);
     }

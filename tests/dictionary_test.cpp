@@ -197,6 +197,26 @@ TEST(DictionaryCount, QueuedOccurrencesCountInOrderBeforeEveryRead) {
     EXPECT_EQ(lines.back(), "TOTAL\t\t45");
 }
 
+// Many batches (counted on a second thread where the machine has one)
+// give the same dictionary as counting each occurrence at once, capacity
+// limits and case variants included.
+TEST(DictionaryCount, CountingLaterMatchesCountingAtOnce) {
+    Frequency_dictionary later;
+    Frequency_dictionary at_once;
+    char key[16];
+    for (int i = 0; i < 30000; ++i) {
+        std::snprintf(key, sizeof key, i % 3 ? "w%d" : "W%d", (i * 7919) % 12000);
+        const int capacity = i < 20000 ? 9000 : full;
+        later.count_later(key, capacity);
+        count_in_dictionary(at_once, capacity, key);
+        if (i == 15000) {
+            EXPECT_EQ(count_in_dictionary(later, full, "w1"), count_in_dictionary(at_once, full, "w1"));
+        }
+    }
+    EXPECT_EQ(later.key_count(), at_once.key_count());
+    EXPECT_EQ(written_lines(later), written_lines(at_once));
+}
+
 TEST(DictionaryCount, QueuedOccurrencesKeepTheirCapacity) {
     Frequency_dictionary dictionary;
     for (const char* key : {"z", "y", "x", "z"}) dictionary.count_later(key, 2);
