@@ -362,6 +362,9 @@ int parse_paragraph(Load_block& block, out_Stream& trace, const std::string& pos
 int count_in_dictionary(Frequency_dictionary& dictionary, int capacity, const std::string& key);
 void count_word(Program_state& program, const std::string& word);
 void count_phrase(Program_state& program, const std::string& word_key);
+// Whether this process may run on more than one processor, so that work
+// handed to a second thread can go on alongside.
+bool has_second_processor();
 void write_dictionary(const std::string& file_name, Frequency_dictionary& dictionary, int capacity);
 // Writes the dictionary file's lines to `out` and closes it; releases the
 // key list as write_dictionary does.

@@ -18,6 +18,7 @@
 // processor), which counts them in the order given. Every operation that
 // reads the dictionary, or counts at once, first waits until all of them
 // are counted; a dictionary is meant to be used from one thread.
+#include <sched.h>
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -411,7 +412,7 @@ void Frequency_dictionary::count_later(const std::string& key, int capacity) {
 
 void Frequency_dictionary::hand_over(bool may_start) {
     if (filling_.occurrences.empty()) return;
-    if (!counter_ && may_start && std::thread::hardware_concurrency() > 1)
+    if (!counter_ && may_start && has_second_processor())
         counter_ = std::make_unique<Background_counter>(*this);
     if (counter_) {
         counter_->pass_on(filling_);
@@ -518,6 +519,12 @@ std::string_view Frequency_dictionary::shown_key(std::string_view stored) {
     std::size_t start = 0;
     while (start < stored.size() && is_blank_or_control(stored[start])) ++start;
     return stored.substr(start);
+}
+
+bool has_second_processor() {
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return CPU_COUNT(&allowed) > 1;
+    return std::thread::hardware_concurrency() > 1;
 }
 
 int count_in_dictionary(Frequency_dictionary& dictionary, int capacity, const std::string& key) {

@@ -52,7 +52,7 @@ void dispatch_lines(Load_block& block, out_Stream& trace) {
 void write_dictionaries_and_index(Program_state& program) {
     out_Stream_file word_file("out_dict.txt", true);
     std::thread word_writer;
-    if (std::thread::hardware_concurrency() > 1) {
+    if (has_second_processor()) {
         try {
             word_writer = std::thread(
                 [&] { write_dictionary_to(word_file, program.word_dictionary, Frequency_dictionary::capacity); });

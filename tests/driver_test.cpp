@@ -3,6 +3,7 @@
 // must never stop the run.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -121,6 +122,26 @@ TEST(Driver, ConvertsTheRealEtext) {
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(test::read_file(dir.file("class1.QZ")).substr(0, schema().size()), schema());
+}
+
+// Confined to one processor, the converter does all its work on one thread;
+// every output must be the same as when it has more.
+TEST(Driver, OneProcessorGivesTheSameOutputs) {
+    const std::string etext = test::real_etext_path();
+    if (etext.empty()) GTEST_SKIP() << "the shared e-text is not here (../shared/data)";
+    if (std::system("taskset -c 0 true > /dev/null 2>&1") != 0) GTEST_SKIP() << "taskset is not available";
+    test::Scratch_dir usual;
+    test::Scratch_dir single;
+    const test::Run_result usual_run = test::convert(usual, test::read_file(etext));
+    test::write_file(single.file("thes1911.asc"), test::read_file(etext));
+    const test::Run_result single_run = test::run_converter(single, "taskset -c 0 ");
+    EXPECT_EQ(single_run.exit_status, 0);
+    EXPECT_EQ(single_run.out, usual_run.out);
+    EXPECT_EQ(single_run.err, usual_run.err);
+    for (const char* name : {"class1.QZ", "class2.qz", "class3.qz", "class4.qz", "class5.qz", "out_stre.txt",
+                             "remarks.qz", "out_dict.txt", "words.qz", "out_comp.txt"}) {
+        EXPECT_TRUE(test::read_file(single.file(name)) == test::read_file(usual.file(name))) << name;
+    }
 }
 
 }  // namespace

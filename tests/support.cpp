@@ -27,8 +27,8 @@ Scratch_dir::~Scratch_dir() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-Run_result run_converter(const Scratch_dir& dir) {
-    const std::string command = "cd '" + dir.path() + "' && '" THES2QZ_PATH
+Run_result run_converter(const Scratch_dir& dir, const std::string& launcher) {
+    const std::string command = "cd '" + dir.path() + "' && " + launcher + "'" THES2QZ_PATH
                                 "' > .stdout 2> .stderr";
     int status = std::system(command.c_str());
     Run_result result;

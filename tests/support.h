@@ -71,8 +71,9 @@ struct Run_result {
     std::string err;  // standard error
 };
 
-// Runs the converter binary in `dir` (whatever files it holds).
-Run_result run_converter(const Scratch_dir& dir);
+// Runs the converter binary in `dir` (whatever files it holds), through
+// `launcher` (a shell command prefix, such as "taskset -c 0 ") if given.
+Run_result run_converter(const Scratch_dir& dir, const std::string& launcher = "");
 // Writes `etext` as "thes1911.asc" in `dir` and runs the converter there.
 Run_result convert(const Scratch_dir& dir, const std::string& etext);
 
