@@ -94,15 +94,17 @@ public:
     Frequency_dictionary& operator=(const Frequency_dictionary&) = delete;
 
     // Counts one occurrence of `key` (stored with a leading space when it
-    // begins with "A" to "Z"), after every occurrence queued before it.
+    // begins with "A" to "Z"), after every occurrence given to count_later
+    // before it.
     // Returns the key's entry number, or -1 when the key is new and
     // `capacity` keys are held. (The key's position in key order is known
     // only once the keys are sorted, when the dictionary is written.)
     int count(const std::string& key, int capacity);
-    // Counts one occurrence of `key` as count does, but a little later:
-    // occurrences are queued and counted in batches, in the order given,
-    // so that the table lookups of a batch overlap. Everything that reads
-    // the dictionary counts the queue first, so no reader can tell.
+    // Counts one occurrence of `key` as count does, but later: occurrences
+    // are gathered and counted in batches, in the order given, on a thread
+    // of the dictionary's own when the process may use a second processor.
+    // Everything that reads the dictionary, or counts at once, waits until
+    // all of them are counted, so no reader can tell.
     void count_later(const std::string& key, int capacity);
     // Whether a key list exists: from the first count until it is released.
     bool has_keys();
