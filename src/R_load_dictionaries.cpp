@@ -31,6 +31,7 @@
 #include <deque>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <thread>
 
 #include "R_load.h"
@@ -412,8 +413,13 @@ void Frequency_dictionary::count_later(const std::string& key, int capacity) {
 
 void Frequency_dictionary::hand_over(bool may_start) {
     if (filling_.occurrences.empty()) return;
-    if (!counter_ && may_start && has_second_processor())
-        counter_ = std::make_unique<Background_counter>(*this);
+    if (!counter_ && may_start && has_second_processor()) {
+        try {
+            counter_ = std::make_unique<Background_counter>(*this);
+        } catch (const std::system_error&) {
+            // No thread to be had: counted here, at once.
+        }
+    }
     if (counter_) {
         counter_->pass_on(filling_);
         counter_busy_ = true;
