@@ -346,10 +346,13 @@ struct Frequency_dictionary::Background_counter {
     }
 
     // Queues `handover` for counting and leaves an empty one in its place.
+    // Waits while `most_waiting` handovers wait already, so that a counter
+    // that falls behind holds back the parser rather than its memory.
     void pass_on(Handover& handover) {
         Handover next;
         {
-            std::lock_guard<std::mutex> lock(mutex);
+            std::unique_lock<std::mutex> lock(mutex);
+            room.wait(lock, [this] { return waiting.size() < most_waiting; });
             if (!spare.empty()) {
                 next = std::move(spare.back());
                 spare.pop_back();
@@ -376,6 +379,7 @@ private:
             waiting.pop_front();
             counting = true;
             lock.unlock();
+            room.notify_one();
             dictionary.count_handover(handover);
             handover.keys.clear();
             handover.occurrences.clear();
@@ -390,6 +394,8 @@ private:
     std::mutex mutex;
     std::condition_variable work_ready;   // a handover is waiting, or stop
     std::condition_variable all_counted;  // nothing waiting, nothing being counted
+    std::condition_variable room;         // fewer than most_waiting handovers wait
+    static constexpr std::size_t most_waiting = 4;
     std::deque<Handover> waiting;
     std::vector<Handover> spare;  // counted handovers, kept for their memory
     bool counting = false;
