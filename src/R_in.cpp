@@ -1,19 +1,24 @@
 // Line input: in_Stream and in_Stream_file.
 //
-// in_Stream_file reads through the C library's buffered file and hands out
-// lines as a text-mode line reader would on the system the e-text was
+// in_Stream_file reads the file through the C library in blocks of 64 KiB
+// and hands out lines as a text-mode line reader would on the system the e-text was
 // written for: a CR LF pair is one line end, a line is cut into pieces of
 // at most 8191 bytes, and a NUL byte ends the delivered text.
 #include "R_in.h"
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
-// The one read buffer of the program: 8191 bytes and a terminating NUL.
+// The one line buffer of the program: 8191 bytes and a terminating NUL.
 char line_buffer[max_line_piece + 1];
+
+// How much of the file one read moves into memory.
+constexpr std::size_t read_block_size = std::size_t{1} << 16;
 
 bool is_directory(FILE* file) {
     struct stat info;
@@ -41,33 +46,51 @@ in_Stream_file::~in_Stream_file() {
 }
 
 bool in_Stream_file::at_end() {
-    return file_ == nullptr || std::feof(file_) || std::ferror(file_);
+    return file_ == nullptr || (next_ == end_ && (std::feof(file_) || std::ferror(file_)));
+}
+
+bool in_Stream_file::refill() {
+    if (file_ == nullptr) return false;
+    if (!block_) block_.reset(new char[read_block_size]);
+    const std::size_t got = std::fread(block_.get(), 1, read_block_size, file_);
+    next_ = block_.get();
+    end_ = next_ + got;
+    return got > 0;
 }
 
 // Reads like fgets into the line buffer: up to 8191 bytes, through the
-// first line feed, where a CR directly before a LF is dropped.
+// first line feed, where a CR directly before a LF is dropped (the pair
+// takes one byte of the 8191).
 int in_Stream_file::read_line(std::string& line) {
-    if (at_end()) return -1;
-    FILE* f = file_;
     int n = 0;
     while (n < max_line_piece) {
-        int c = getc_unlocked(f);
-        if (c == EOF) break;
+        if (next_ == end_ && !refill()) break;
+        // The run of bytes before the next line feed or CR, as far as the
+        // block and the piece allow, is copied as it stands.
+        const std::size_t room = std::min<std::size_t>(end_ - next_, max_line_piece - n);
+        const char* line_feed = static_cast<const char*>(std::memchr(next_, '\n', room));
+        const char* run_end = line_feed != nullptr ? line_feed : next_ + room;
+        const char* carriage_return = static_cast<const char*>(std::memchr(next_, '\r', run_end - next_));
+        if (carriage_return != nullptr) run_end = carriage_return;
+        std::memcpy(line_buffer + n, next_, run_end - next_);
+        n += static_cast<int>(run_end - next_);
+        next_ = run_end;
+        if (next_ == end_ || n == max_line_piece) continue;
+        char c = *next_++;
         if (c == '\r') {
-            int next = getc_unlocked(f);
-            if (next == '\n') {
+            if (next_ == end_) refill();
+            if (next_ != end_ && *next_ == '\n') {
+                ++next_;
                 c = '\n';
-            } else if (next != EOF) {
-                ungetc(next, f);
             }
         }
-        line_buffer[n++] = static_cast<char>(c);
+        line_buffer[n++] = c;
         if (c == '\n') break;
     }
     if (n == 0) return -1;
     line_buffer[n] = '\0';
     if (line_buffer[n - 1] == '\n') line_buffer[--n] = '\0';
     // A NUL inside the line ends the text there.
-    line.assign(line_buffer);
+    line.assign(line_buffer, std::strlen(line_buffer));
     return static_cast<int>(line.size());
 }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 class in_Stream {
@@ -39,7 +40,16 @@ public:
     int read_line(std::string& line) override;
 
 private:
+    // Moves the next block of the file into the read block; false at the
+    // end of the file or on a read error.
+    bool refill();
+
     FILE* file_ = nullptr;
+    // The bytes read from the file and not yet delivered: next_ to end_
+    // within block_.
+    std::unique_ptr<char[]> block_;
+    const char* next_ = nullptr;
+    const char* end_ = nullptr;
 };
 
 // The longest piece one read_line delivers.

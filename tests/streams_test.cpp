@@ -58,6 +58,19 @@ TEST(Streams, ReadsLinesAsTextModeWould) {
         {"long line in pieces", a20000 + "\nz",
          {a20000.substr(0, 8191), a20000.substr(8191, 8191), a20000.substr(16382), "z"}},
         {"high bytes kept", "\xF8\x80\xFF\n", {"\xF8\x80\xFF"}},
+        {"CR after a full piece starts the next", a8191 + "\rx\n", {a8191, "\rx"}},
+        // The file is read in blocks of 64 KiB: here the CR is the last
+        // byte of the first block and the LF the first of the second.
+        {"CR LF across two read blocks", std::string(65535, 'c') + "\r\nz",
+         {std::string(8191, 'c'), std::string(8191, 'c'), std::string(8191, 'c'), std::string(8191, 'c'),
+          std::string(8191, 'c'), std::string(8191, 'c'), std::string(8191, 'c'), std::string(8191, 'c'),
+          std::string(7, 'c'), "z"}},
+        {"lone CR at the end of a read block", std::string(65535, 'c') + "\rz\n",
+         {std::string(8191, 'c'), std::string(8191, 'c'), std::string(8191, 'c'), std::string(8191, 'c'),
+          std::string(8191, 'c'), std::string(8191, 'c'), std::string(8191, 'c'), std::string(8191, 'c'),
+          std::string(7, 'c') + "\rz"}},
+        {"NUL then a long line", std::string("\0", 1) + std::string(9000, 'd') + "\ne",
+         {"", std::string(810, 'd'), "e"}},
     };
     test::Scratch_dir dir;
     for (const Read_case& c : cases) {
