@@ -17,6 +17,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "R_in.h"
@@ -367,9 +370,27 @@ void count_phrase(Program_state& program, const std::string& word_key);
 // Whether this process may run on more than one processor, so that work
 // handed to a second thread can go on alongside.
 bool has_second_processor();
+// A thread running `work` where the process may use a second processor and
+// the system grants a thread; otherwise an empty (not joinable) thread, and
+// the caller does the work itself.
+template <class Work>
+std::thread thread_if_available(Work&& work) {
+    if (!has_second_processor()) return {};
+    try {
+        return std::thread(std::forward<Work>(work));
+    } catch (const std::system_error&) {
+        return {};
+    }
+}
+
+inline constexpr char word_dictionary_file[] = "out_dict.txt";
+inline constexpr char phrase_dictionary_file[] = "out_comp.txt";
+
 void write_dictionary(const std::string& file_name, Frequency_dictionary& dictionary, int capacity);
 // Writes the dictionary file's lines to `out` and closes it; releases the
 // key list as write_dictionary does.
 void write_dictionary_to(out_Stream& out, Frequency_dictionary& dictionary, int capacity);
 void write_word_dictionary(Program_state& program);
+// write_word_dictionary into a stream already open on word_dictionary_file.
+void write_word_dictionary_to(out_Stream& out, Program_state& program);
 void write_phrase_dictionary(Program_state& program);

@@ -31,7 +31,6 @@
 #include <deque>
 #include <mutex>
 #include <new>
-#include <system_error>
 #include <thread>
 
 #include "R_load.h"
@@ -333,10 +332,16 @@ Frequency_dictionary::Frequency_dictionary()
 void Frequency_dictionary::Free_counts::operator()(int* counts) const { std::free(counts); }
 
 struct Frequency_dictionary::Background_counter {
-    explicit Background_counter(Frequency_dictionary& counted)
-        : dictionary(counted), thread([this] { run(); }) {}
+    // Starts counting on a thread of its own, where one is available.
+    explicit Background_counter(Frequency_dictionary& counted) : dictionary(counted) {
+        thread = thread_if_available([this] { run(); });
+    }
+
+    // Whether the counting thread runs; a counter without one counts nothing.
+    bool running() const { return thread.joinable(); }
 
     ~Background_counter() {
+        if (!running()) return;
         {
             std::lock_guard<std::mutex> lock(mutex);
             stopping = true;
@@ -400,7 +405,7 @@ private:
     std::vector<Handover> spare;  // counted handovers, kept for their memory
     bool counting = false;
     bool stopping = false;
-    std::thread thread;  // last: it starts once everything above is ready
+    std::thread thread;  // started once everything above is ready
 };
 
 Frequency_dictionary::~Frequency_dictionary() { counter_.reset(); }
@@ -419,12 +424,9 @@ void Frequency_dictionary::count_later(const std::string& key, int capacity) {
 
 void Frequency_dictionary::hand_over(bool may_start) {
     if (filling_.occurrences.empty()) return;
-    if (!counter_ && may_start && has_second_processor()) {
-        try {
-            counter_ = std::make_unique<Background_counter>(*this);
-        } catch (const std::system_error&) {
-            // No thread to be had: counted here, at once.
-        }
+    if (!counter_ && may_start) {
+        auto counter = std::make_unique<Background_counter>(*this);
+        if (counter->running()) counter_ = std::move(counter);  // else counted here, at once
     }
     if (counter_) {
         counter_->pass_on(filling_);
@@ -592,9 +594,14 @@ void write_dictionary_to(out_Stream& out, Frequency_dictionary& dictionary, int 
 }
 
 void write_word_dictionary(Program_state& program) {
-    write_dictionary("out_dict.txt", program.word_dictionary, Frequency_dictionary::capacity);
+    out_Stream_file out(word_dictionary_file, true);
+    write_word_dictionary_to(out, program);
+}
+
+void write_word_dictionary_to(out_Stream& out, Program_state& program) {
+    write_dictionary_to(out, program.word_dictionary, Frequency_dictionary::capacity);
 }
 
 void write_phrase_dictionary(Program_state& program) {
-    write_dictionary("out_comp.txt", program.phrase_dictionary, Frequency_dictionary::capacity);
+    write_dictionary(phrase_dictionary_file, program.phrase_dictionary, Frequency_dictionary::capacity);
 }

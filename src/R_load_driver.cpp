@@ -7,7 +7,6 @@
 // through report_error and dropped. Nothing here is fatal.
 #include <cstdio>
 #include <string>
-#include <system_error>
 #include <thread>
 
 #include "R_bra.h"
@@ -50,18 +49,9 @@ void dispatch_lines(Load_block& block, out_Stream& trace) {
 // when the machine has a second processor it is sorted and written there
 // meanwhile.
 void write_dictionaries_and_index(Program_state& program) {
-    out_Stream_file word_file("out_dict.txt", true);
-    std::thread word_writer;
-    if (has_second_processor()) {
-        try {
-            word_writer = std::thread(
-                [&] { write_dictionary_to(word_file, program.word_dictionary, Frequency_dictionary::capacity); });
-        } catch (const std::system_error&) {
-            // No thread to be had: written below, in turn.
-        }
-    }
-    if (!word_writer.joinable())
-        write_dictionary_to(word_file, program.word_dictionary, Frequency_dictionary::capacity);
+    out_Stream_file word_file(word_dictionary_file, true);
+    std::thread word_writer = thread_if_available([&] { write_word_dictionary_to(word_file, program); });
+    if (!word_writer.joinable()) write_word_dictionary_to(word_file, program);
     write_word_index(program);
     write_phrase_dictionary(program);
     if (word_writer.joinable()) word_writer.join();
