@@ -17,9 +17,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <system_error>
-#include <thread>
-#include <utility>
 #include <vector>
 
 #include "R_in.h"
@@ -81,11 +78,12 @@ enum Kind : int {
 };
 
 // ---------------------------------------------------------------------------
-// Frequency dictionaries: how often each distinct key was counted. Keys are
-// kept in case-insensitive order ("A" to "Z" read as "a" to "z", then the
-// bytes compared unsigned, a prefix first); each key keeps the entry number
-// under which it was first added, and the counts are kept by entry number.
-// Only writing a dictionary needs the key order.
+// Frequency dictionaries: how often each distinct key was counted. Keys that
+// differ only in the case of "A" to "Z" are one key, whose text is the one
+// counted first; a key beginning with "A" to "Z" is stored with a leading
+// space, so that it sorts before every key in small letters. Each key keeps
+// the entry number under which it was first added, and the counts are kept
+// by entry number.
 
 class Frequency_dictionary {
 public:
@@ -96,19 +94,15 @@ public:
     Frequency_dictionary(const Frequency_dictionary&) = delete;
     Frequency_dictionary& operator=(const Frequency_dictionary&) = delete;
 
-    // Counts one occurrence of `key` (stored with a leading space when it
-    // begins with "A" to "Z"), after every occurrence given to count_later
-    // before it.
-    // Returns the key's entry number, or -1 when the key is new and
-    // `capacity` keys are held. (The key's position in key order is known
-    // only once the keys are sorted, when the dictionary is written.)
-    int count(const std::string& key, int capacity);
-    // Counts one occurrence of `key` as count does, but later: occurrences
-    // are gathered and counted in batches, in the order given, on a thread
-    // of the dictionary's own when the process may use a second processor.
-    // Everything that reads the dictionary, or counts at once, waits until
-    // all of them are counted, so no reader can tell.
-    void count_later(const std::string& key, int capacity);
+    // Counts one occurrence of `key`. Returns the key's entry number, or -1
+    // when the key is new and `capacity` keys are held (then nothing is
+    // added or counted).
+    int count(std::string_view key, int capacity);
+    // Counts one occurrence of `key` as count does, but a little later:
+    // occurrences are gathered and counted in small batches, in the order
+    // given, so that their lookups overlap. Every other operation counts
+    // what was gathered first, so no caller can tell.
+    void count_later(std::string_view key, int capacity);
     // Whether a key list exists: from the first count until it is released.
     bool has_keys();
     // The number of distinct keys added so far.
@@ -126,67 +120,10 @@ public:
     // key is shown unchanged.
     static std::string_view shown_key(std::string_view stored);
 
-    struct Key_list;  // the ordered key structure
-
 private:
-    struct Free_counts {
-        void operator()(int* counts) const;
-    };
-    std::unique_ptr<Key_list> keys_;
-    // The count of each entry number, `capacity` of them, all 0 at start
-    // (zero pages from the system: the entries never used cost nothing).
-    std::unique_ptr<int[], Free_counts> counts_;
-    int key_count_ = 0;
-
-    // An occurrence waiting to be counted: where its key stands in
-    // queued_keys_ (folded, then as stored), the hash of the folded form,
-    // and the capacity it is counted with.
-    struct Queued {
-        std::size_t start;
-        std::size_t length;
-        std::uint64_t hash;
-        int capacity;
-    };
-    static constexpr std::size_t batch_size = 16;
-    std::string queued_keys_;
-    std::vector<Queued> queue_;
-
-    void queue(std::string_view key, int capacity);
-    // Counts the queued occurrences in order; returns the entry number of
-    // the last (-1 when it was a new key past its capacity, or none was
-    // queued).
-    int count_queue();
-    int count_queued(const Queued& occurrence);
-
-    // Occurrences handed over to be counted together, in the order given:
-    // their keys back to back, and where each key ends.
-    struct Handover {
-        struct Occurrence {
-            std::size_t end;
-            int capacity;
-        };
-        std::string keys;
-        std::vector<Occurrence> occurrences;
-    };
-    static constexpr std::size_t handover_size = 4096;
-    Handover filling_;  // the occurrences given to count_later since the last handover
-
-    // Counts a handover's occurrences in order.
-    void count_handover(const Handover& handover);
-    // Passes filling_ on to be counted: to the background counter when
-    // there is one (starting it when `may_start` and the machine has a
-    // second processor), else at once.
-    void hand_over(bool may_start);
-    // Counts every occurrence given so far; afterwards the dictionary is
-    // read and changed on this thread only, until the next count_later.
-    void settle();
-
-    // Counts handovers on a thread of its own, in the order they are
-    // passed on, so that the parser need not wait on the tables. Declared
-    // last: it is stopped before anything it counts into goes away.
-    struct Background_counter;
-    bool counter_busy_ = false;  // handovers passed on since the last settle
-    std::unique_ptr<Background_counter> counter_;
+    // The key list, the counts, and the occurrences waiting to be counted.
+    struct State;
+    std::unique_ptr<State> state_;
 };
 
 // Program-wide outputs that outlive a single conversion run's parse
@@ -364,33 +301,16 @@ int parse_paragraph(Load_block& block, out_Stream& trace, const std::string& pos
 // ---------------------------------------------------------------------------
 // Counting into the frequency dictionaries and writing them.
 
+// Counts `key`; returns its entry number, or -1 when the dictionary is full.
 int count_in_dictionary(Frequency_dictionary& dictionary, int capacity, const std::string& key);
+// Counts a single word into the word dictionary, and a word key into the
+// phrase dictionary (a little later: see count_later).
 void count_word(Program_state& program, const std::string& word);
 void count_phrase(Program_state& program, const std::string& word_key);
-// Whether this process may run on more than one processor, so that work
-// handed to a second thread can go on alongside.
-bool has_second_processor();
-// A thread running `work` where the process may use a second processor and
-// the system grants a thread; otherwise an empty (not joinable) thread, and
-// the caller does the work itself.
-template <class Work>
-std::thread thread_if_available(Work&& work) {
-    if (!has_second_processor()) return {};
-    try {
-        return std::thread(std::forward<Work>(work));
-    } catch (const std::system_error&) {
-        return {};
-    }
-}
 
-inline constexpr char word_dictionary_file[] = "out_dict.txt";
-inline constexpr char phrase_dictionary_file[] = "out_comp.txt";
-
+// Writes the dictionary file and releases the key list.
 void write_dictionary(const std::string& file_name, Frequency_dictionary& dictionary, int capacity);
-// Writes the dictionary file's lines to `out` and closes it; releases the
-// key list as write_dictionary does.
-void write_dictionary_to(out_Stream& out, Frequency_dictionary& dictionary, int capacity);
+// "out_dict.txt" from the word dictionary, "out_comp.txt" from the phrase
+// dictionary.
 void write_word_dictionary(Program_state& program);
-// write_word_dictionary into a stream already open on word_dictionary_file.
-void write_word_dictionary_to(out_Stream& out, Program_state& program);
 void write_phrase_dictionary(Program_state& program);

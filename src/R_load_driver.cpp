@@ -7,7 +7,6 @@
 // through report_error and dropped. Nothing here is fatal.
 #include <cstdio>
 #include <string>
-#include <thread>
 
 #include "R_bra.h"
 #include "R_load.h"
@@ -44,19 +43,6 @@ void dispatch_lines(Load_block& block, out_Stream& trace) {
     }
 }
 
-// Writes "out_dict.txt", "words.qz" and "out_comp.txt", opened in that
-// order. The word dictionary shares nothing with the other two files, so
-// when the machine has a second processor it is sorted and written there
-// meanwhile.
-void write_dictionaries_and_index(Program_state& program) {
-    out_Stream_file word_file(word_dictionary_file, true);
-    std::thread word_writer = thread_if_available([&] { write_word_dictionary_to(word_file, program); });
-    if (!word_writer.joinable()) write_word_dictionary_to(word_file, program);
-    write_word_index(program);
-    write_phrase_dictionary(program);
-    if (word_writer.joinable()) word_writer.join();
-}
-
 }  // namespace
 
 void run_conversion(Program_state& program) {
@@ -72,5 +58,7 @@ void run_conversion(Program_state& program) {
 
     class_file.close();
     trace.close();
-    write_dictionaries_and_index(program);
+    write_word_dictionary(program);
+    write_word_index(program);
+    write_phrase_dictionary(program);
 }

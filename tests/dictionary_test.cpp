@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -197,8 +198,7 @@ TEST(DictionaryCount, QueuedOccurrencesCountInOrderBeforeEveryRead) {
     EXPECT_EQ(lines.back(), "TOTAL\t\t45");
 }
 
-// Many batches (counted on a second thread where the machine has one)
-// give the same dictionary as counting each occurrence at once, capacity
+// Many batches give the same dictionary as counting each occurrence at once, capacity
 // limits and case variants included.
 TEST(DictionaryCount, CountingLaterMatchesCountingAtOnce) {
     Frequency_dictionary later;
@@ -224,6 +224,75 @@ TEST(DictionaryCount, QueuedOccurrencesKeepTheirCapacity) {
     EXPECT_EQ(written_lines(dictionary),
               (Lines{"NEXT PRINT NUM=3 List-count=3", "0\t x\t\t 1", "1\t y\t\t 1", "2\t z\t\t 2",
                      "TOTAL\t\t4"}));
+}
+
+// Many keys, case variants and capacity limits: the dictionary agrees with
+// a plain model of its rules (a sorted map from the folded stored key to
+// the text first added and its entry number) at every count, through the
+// growth of its table.
+TEST(DictionaryCount, AgreesWithAPlainModelThroughManyKeys) {
+    struct Model_entry {
+        std::string stored;
+        int entry;
+    };
+    auto folded = [](std::string text) {
+        for (char& c : text)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return text;
+    };
+    std::map<std::string, Model_entry> model;  // the key order is that of the folded bytes
+    std::vector<int> model_counts;
+    Frequency_dictionary dictionary;
+    char key[32];
+    int mismatches = 0;
+    for (int i = 0; i < 60000; ++i) {
+        const int n = (i * 7919) % 30000;
+        std::snprintf(key, sizeof key, i % 3 ? "w%d" : i % 5 ? "W%d" : "a longer key number %d", n);
+        const int capacity = i < 40000 ? 15000 : full;
+        const std::string stored = (key[0] >= 'A' && key[0] <= 'Z' ? " " : "") + std::string(key);
+        int expected = -1;
+        auto found = model.find(folded(stored));
+        if (found != model.end()) {
+            expected = found->second.entry;
+        } else if (static_cast<int>(model_counts.size()) < capacity) {
+            expected = static_cast<int>(model_counts.size());
+            model.emplace(folded(stored), Model_entry{stored, expected});
+            model_counts.push_back(0);
+        }
+        if (expected >= 0) ++model_counts[expected];
+        if (count_in_dictionary(dictionary, capacity, key) != expected) ++mismatches;
+    }
+    EXPECT_EQ(mismatches, 0);
+    Lines expected{"NEXT PRINT NUM=" + std::to_string(model_counts.size()) +
+                   " List-count=" + std::to_string(model_counts.size())};
+    long long total = 0;
+    int position = 0;
+    for (const auto& [folded_key, entry] : model) {
+        const std::string shown = entry.stored[0] == ' ' ? entry.stored.substr(1) : entry.stored;
+        expected.push_back(std::to_string(position++) + "\t " + shown + (shown.size() < 7 ? "\t" : "") + "\t " +
+                           std::to_string(model_counts[entry.entry]));
+        total += model_counts[entry.entry];
+    }
+    expected.push_back("TOTAL\t\t" + std::to_string(total));
+    EXPECT_EQ(written_lines(dictionary), expected);
+}
+
+// Listing the keys gives the memory of the lookup table back; counting
+// afterwards finds the keys already held and adds new ones after them.
+TEST(DictionaryCount, CountingAfterListingKeepsEveryEntry) {
+    Frequency_dictionary dictionary;
+    count_all(dictionary, {"b", "A", "c"});
+    Lines listed;
+    dictionary.for_each_entry([&](std::string_view key, int entry) {
+        listed.push_back(std::string(key) + "=" + std::to_string(entry));
+    });
+    EXPECT_EQ(listed, (Lines{" A=1", "b=0", "c=2"}));
+    EXPECT_EQ(count_in_dictionary(dictionary, full, "A"), 1);
+    EXPECT_EQ(count_in_dictionary(dictionary, full, "c"), 2);
+    EXPECT_EQ(count_in_dictionary(dictionary, full, "d"), 3);
+    EXPECT_EQ(written_lines(dictionary),
+              (Lines{"NEXT PRINT NUM=4 List-count=4", "0\t A\t\t 2", "1\t b\t\t 1", "2\t c\t\t 2",
+                     "3\t d\t\t 1", "TOTAL\t\t6"}));
 }
 
 // Only "A" to "Z" match their small letters, wherever they stand in a

@@ -3,7 +3,6 @@
 // must never stop the run.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -123,61 +122,5 @@ TEST(Driver, ConvertsTheRealEtext) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(test::read_file(dir.file("class1.QZ")).substr(0, schema().size()), schema());
 }
-
-// The converter hands work to second threads only where it can. Run in
-// ways that leave it fewer threads, it must write every output the same
-// as a usual run.
-struct Thread_case {
-    const char* name;
-    const char* launcher;  // shell prefix of the converter's command
-    bool needs_plain_build;  // sanitizers reserve more memory than the limit allows
-};
-
-void PrintTo(const Thread_case& c, std::ostream* os) { *os << c.name; }
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool plain_build = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool plain_build = false;
-#else
-constexpr bool plain_build = true;
-#endif
-#else
-constexpr bool plain_build = true;
-#endif
-
-class DriverThreads : public testing::TestWithParam<Thread_case> {};
-
-TEST_P(DriverThreads, FewerThreadsGiveTheSameOutputs) {
-    const Thread_case& c = GetParam();
-    const std::string etext = test::real_etext_path();
-    if (etext.empty()) GTEST_SKIP() << "the shared e-text is not here (../shared/data)";
-    if (c.needs_plain_build && !plain_build) GTEST_SKIP() << "not under a sanitizer";
-    if (std::system((std::string(c.launcher) + "true > /dev/null 2>&1").c_str()) != 0)
-        GTEST_SKIP() << "cannot run: " << c.launcher;
-    test::Scratch_dir usual;
-    test::Scratch_dir fewer;
-    const test::Run_result usual_run = test::convert(usual, test::read_file(etext));
-    test::write_file(fewer.file("thes1911.asc"), test::read_file(etext));
-    const test::Run_result fewer_run = test::run_converter(fewer, c.launcher);
-    EXPECT_EQ(fewer_run.exit_status, 0);
-    EXPECT_EQ(fewer_run.out, usual_run.out);
-    EXPECT_EQ(fewer_run.err, usual_run.err);
-    for (const char* name : {"class1.QZ", "class2.qz", "class3.qz", "class4.qz", "class5.qz", "out_stre.txt",
-                             "remarks.qz", "out_dict.txt", "words.qz", "out_comp.txt"}) {
-        EXPECT_TRUE(test::read_file(fewer.file(name)) == test::read_file(usual.file(name))) << name;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Driver, DriverThreads,
-    testing::Values(
-        // Confined to one processor: all the work on one thread.
-        Thread_case{"OneProcessor", "taskset -c 0 ", false},
-        // Each thread's stack takes 700 MB of a 1 GB address space: the
-        // first thread can start, later ones cannot.
-        Thread_case{"ThreadsThatCannotStart", "ulimit -s 700000 && ulimit -v 1000000 && ", true}),
-    [](const testing::TestParamInfo<Thread_case>& info) { return std::string(info.param.name); });
 
 }  // namespace
