@@ -2,6 +2,7 @@
 #   make run    build and convert the sample e-text (or THES=path) in a scratch folder
 #   make test   build and run every test, in a normal and a sanitizer build
 #   make bench  time a conversion of the real e-text against the I/O floor
+#   make bench-compare BASE=rev  time the converter of a revision against this one
 #   make fuzz   fuzz the whole conversion for FUZZ_SECONDS (default 60)
 BUILD_DIR ?= build
 SAN_DIR ?= build-san
@@ -9,7 +10,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 THES ?= examples/sample.asc
 RUN_DIR ?= run
 
-.PHONY: all build build-san test run clean golden bench fuzz
+.PHONY: all build build-san test run clean golden bench bench-compare fuzz
 
 all: build
 
@@ -39,6 +40,12 @@ BENCH_RUNS ?= 5
 bench: build
 	@test -f "$(BENCH_THES)" || { echo "no e-text at $(BENCH_THES); give one with THES=path"; exit 1; }
 	$(BUILD_DIR)/thes2qz_bench "$(BENCH_THES)" $(BUILD_DIR)/thes2qz $(BUILD_DIR)/thes2qz_floor $(BENCH_RUNS)
+
+# Times the converter of revision BASE against the work tree's, the two
+# taking turns, on every processor and on one: make bench-compare BASE=rev
+bench-compare: build
+	@test -n "$(BASE)" || { echo "name the revision to compare with: make bench-compare BASE=rev"; exit 1; }
+	bench/compare_revisions.sh "$(BASE)" "" "$(BENCH_THES)" "$(BENCH_RUNS)"
 
 clean:
 	rm -rf $(BUILD_DIR) $(SAN_DIR) $(RUN_DIR)

@@ -1,12 +1,17 @@
-// Benchmark of a whole conversion against the I/O floor, on one e-text.
+// Benchmarks of a whole conversion, on one e-text.
 //
-// Runs the converter in a scratch folder (one warm-up, then `runs` timed
-// runs), measures what it wrote (files, bytes, lines, standard output
-// included), runs the floor program with the same input and the same
-// output volume (the two taking turns), and prints the median wall times,
-// their ratio and the converter's peak resident memory.
+// Against the I/O floor: runs the converter in a scratch folder (one
+// warm-up, then `runs` timed runs), measures what it wrote (files, bytes,
+// lines, standard output included), runs the floor program with the same
+// input and the same output volume (the two taking turns), and prints the
+// median wall times, their ratio and the converter's peak resident memory.
+//
+// Against another converter: runs two converter binaries in folders of
+// their own, taking turns, checks that they wrote the same bytes, and
+// prints each one's median wall time and peak memory and the ratio.
 //
 //   thes2qz_bench <e-text> <thes2qz> <thes2qz_floor> [runs]
+//   thes2qz_bench --against <e-text> <thes2qz A> <thes2qz B> [runs]
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -19,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -81,26 +87,54 @@ Volume measure_outputs(const fs::path& folder) {
     return v;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: %s <e-text> <thes2qz> <thes2qz_floor> [runs]\n", argv[0]);
-        return 2;
+// A scratch folder under the system's temporary folder, removed at the end.
+struct Scratch {
+    Scratch() {
+        std::string pattern = (fs::temp_directory_path() / "thes2qz-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            std::perror("thes2qz_bench: cannot make a scratch folder");
+            std::exit(1);
+        }
+        path = pattern;
     }
-    const fs::path etext = fs::absolute(argv[1]);
-    const std::string converter = fs::absolute(argv[2]).string();
-    const std::string floor_program = fs::absolute(argv[3]).string();
-    const int runs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 5;
+    ~Scratch() { fs::remove_all(path); }
+    // A folder of its own, holding a copy of the e-text as "thes1911.asc".
+    fs::path folder_with(const std::string& name, const fs::path& etext) const {
+        const fs::path folder = path / name;
+        fs::create_directories(folder);
+        fs::copy_file(etext, folder / "thes1911.asc");
+        return folder;
+    }
+    fs::path path;
+};
 
-    std::string pattern = (fs::temp_directory_path() / "thes2qz-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return 1;
-    const fs::path scratch = pattern;
-    const fs::path conversion = scratch / "conversion";
-    const fs::path floor_folder = scratch / "floor";
-    fs::create_directories(conversion);
+// The bytes of every file in `folder` but the input, by name.
+std::vector<std::pair<std::string, std::string>> outputs_of(const fs::path& folder) {
+    std::vector<std::pair<std::string, std::string>> outputs;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename() == "thes1911.asc") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        outputs.emplace_back(entry.path().filename().string(),
+                             std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    }
+    std::sort(outputs.begin(), outputs.end());
+    return outputs;
+}
+
+struct Turns {
+    std::vector<double> seconds;
+    long peak_kib = 0;
+    void add(const Timing& t) {
+        seconds.push_back(t.seconds);
+        peak_kib = std::max(peak_kib, t.peak_kib);
+    }
+};
+
+int against_floor(const fs::path& etext, const std::string& converter, const std::string& floor_program, int runs) {
+    const Scratch scratch;
+    const fs::path conversion = scratch.folder_with("conversion", etext);
+    const fs::path floor_folder = scratch.path / "floor";
     fs::create_directories(floor_folder);
-    fs::copy_file(etext, conversion / "thes1911.asc");
 
     const fs::path console = conversion / "console.txt";
     run({converter}, conversion, console);  // warm-up
@@ -109,25 +143,22 @@ int main(int argc, char** argv) {
     const std::vector<std::string> floor_argv = {floor_program, (conversion / "thes1911.asc").string(),
                                                  floor_folder.string(), std::to_string(volume.files),
                                                  std::to_string(volume.bytes), std::to_string(volume.lines)};
-    const fs::path floor_console = scratch / "floor-console.txt";
+    const fs::path floor_console = scratch.path / "floor-console.txt";
     run(floor_argv, floor_folder, floor_console);  // warm-up
 
     // The two programs take turns, so that a change in the machine's load
     // during the benchmark weighs on both alike.
-    std::vector<double> converter_times;
-    std::vector<double> floor_times;
-    long peak_kib = 0;
+    Turns converter_turns;
+    Turns floor_turns;
     for (int i = 0; i < runs; ++i) {
-        Timing t = run({converter}, conversion, console);
-        converter_times.push_back(t.seconds);
-        peak_kib = std::max(peak_kib, t.peak_kib);
-        floor_times.push_back(run(floor_argv, floor_folder, floor_console).seconds);
+        converter_turns.add(run({converter}, conversion, console));
+        floor_turns.add(run(floor_argv, floor_folder, floor_console));
     }
 
-    const double converter_median = median(converter_times);
-    const double floor_median = median(floor_times);
+    const double converter_median = median(converter_turns.seconds);
+    const double floor_median = median(floor_turns.seconds);
     const double ratio = converter_median / floor_median;
-    const double peak_mib = peak_kib / 1024.0;
+    const double peak_mib = converter_turns.peak_kib / 1024.0;
     std::printf("e-text:        %s (%lld bytes)\n", etext.c_str(), static_cast<long long>(fs::file_size(etext)));
     std::printf("outputs:       %ld files, %lld bytes, %lld lines (standard output included)\n", volume.files,
                 volume.bytes, volume.lines);
@@ -135,7 +166,53 @@ int main(int argc, char** argv) {
     std::printf("thes2qz:       median %.1f ms\n", converter_median * 1000);
     std::printf("I/O floor:     median %.1f ms\n", floor_median * 1000);
     std::printf("ratio:         %.2fx  (target 2.0x: %s)\n", ratio, ratio <= 2.0 ? "met" : "MISSED");
-    std::printf("peak memory:   %.1f MiB  (target 32 MiB: %s)\n", peak_mib, peak_mib < 32 ? "met" : "MISSED");
-    fs::remove_all(scratch);
+    std::printf("peak memory:   %.1f MiB  (target 16 MiB: %s)\n", peak_mib, peak_mib < 16 ? "met" : "MISSED");
     return 0;
 }
+
+int against_converter(const fs::path& etext, const std::string& a, const std::string& b, int runs) {
+    const Scratch scratch;
+    const fs::path folder_a = scratch.folder_with("a", etext);
+    const fs::path folder_b = scratch.folder_with("b", etext);
+    run({a}, folder_a, folder_a / "console.txt");  // warm-up
+    run({b}, folder_b, folder_b / "console.txt");
+    if (outputs_of(folder_a) != outputs_of(folder_b)) {
+        std::fprintf(stderr, "the two converters wrote different outputs (kept in %s)\n", scratch.path.c_str());
+        std::exit(1);
+    }
+    Turns turns_a;
+    Turns turns_b;
+    std::vector<double> ratios;
+    for (int i = 0; i < runs; ++i) {
+        turns_a.add(run({a}, folder_a, folder_a / "console.txt"));
+        turns_b.add(run({b}, folder_b, folder_b / "console.txt"));
+        ratios.push_back(turns_a.seconds.back() / turns_b.seconds.back());
+    }
+    std::printf("runs:          %d of each after one warm-up, taking turns; same outputs\n", runs);
+    std::printf("A:             median %.1f ms, peak memory %.1f MiB  (%s)\n", median(turns_a.seconds) * 1000,
+                turns_a.peak_kib / 1024.0, a.c_str());
+    std::printf("B:             median %.1f ms, peak memory %.1f MiB  (%s)\n", median(turns_b.seconds) * 1000,
+                turns_b.peak_kib / 1024.0, b.c_str());
+    std::printf("A/B:           median of the run-by-run ratios %.3f\n", median(ratios));
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool against = argc > 1 && std::string(argv[1]) == "--against";
+    const int first = against ? 2 : 1;
+    if (argc < first + 3) {
+        std::fprintf(stderr,
+                     "usage: %s <e-text> <thes2qz> <thes2qz_floor> [runs]\n"
+                     "       %s --against <e-text> <thes2qz A> <thes2qz B> [runs]\n",
+                     argv[0], argv[0]);
+        return 2;
+    }
+    const fs::path etext = fs::absolute(argv[first]);
+    const std::string one = fs::absolute(argv[first + 1]).string();
+    const std::string other = fs::absolute(argv[first + 2]).string();
+    const int runs = argc > first + 3 ? std::max(1, std::atoi(argv[first + 3])) : 5;
+    return against ? against_converter(etext, one, other, runs) : against_floor(etext, one, other, runs);
+}
+
