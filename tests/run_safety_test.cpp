@@ -1,8 +1,8 @@
 // The converter run in ways that must never damage or silently lose its
 // outputs: standard descriptors closed, standard output a pipe whose reader
-// has gone, an output on a full device or past the file size limit. Every
-// output is compared byte for byte with that of a usual run of the same
-// e-text.
+// has gone, an output on a full device or past the file size limit, class
+// files of an earlier run in the folder. Every output is compared byte for
+// byte with that of a usual run of the same e-text.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -200,5 +200,57 @@ INSTANTIATE_TEST_SUITE_P(
         // 100 blocks of 1 KiB: every output passes the limit.
         Limit_case{"RealEtextAt100KiB", test::real_etext_path(), 200}),
     [](const testing::TestParamInfo<Limit_case>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Class files of an earlier run with more classes: those after this run's
+// last class file are removed, and nothing else is touched.
+
+const std::string six_classes = [] {
+    std::string text = "\n";
+    for (int i = 0; i < 6; ++i) text += "CLASS X\nmore\n#1. A.-- N. a\n\n";
+    return text;
+}();
+
+TEST(StaleClassFiles, AreRemovedAfterTheLastClassFile) {
+    const std::string etext = test::read_file(sample_etext);
+    test::Scratch_dir usual;
+    test::convert(usual, etext);
+    const std::vector<std::string> own_files = {"class1.qz", "class3.qz.txt", "class9.qz"};
+    for (const std::string& name : own_files) test::write_file(usual.file(name), "kept");
+
+    test::Scratch_dir dir;
+    for (const std::string& name : own_files) test::write_file(dir.file(name), "kept");
+    ASSERT_EQ(test::convert(dir, six_classes).exit_status, 0);
+    ASSERT_TRUE(test::file_exists(dir.file("class6.qz")));
+    const test::Run_result run = test::convert(dir, etext);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.err, "");
+    test::expect_same_files(dir, usual);  // class9.qz stays: no class8.qz came before it
+}
+
+TEST(StaleClassFiles, RunWithoutClassHeadingsKeepsOnlyClass1) {
+    test::Scratch_dir dir;
+    ASSERT_EQ(test::convert(dir, six_classes).exit_status, 0);
+    EXPECT_EQ(test::convert(dir, "#1. A.-- N. a\n").exit_status, 0);
+    EXPECT_EQ(test::file_names(dir), (std::vector<std::string>{"class1.QZ", "out_comp.txt", "out_dict.txt",
+                                                               "out_stre.txt", "remarks.qz", "thes1911.asc",
+                                                               "words.qz"}));
+}
+
+TEST(StaleClassFiles, OneThatCannotBeRemovedIsReported) {
+    test::Scratch_dir dir;
+    ASSERT_EQ(test::convert(dir, six_classes).exit_status, 0);
+    fs::remove(dir.file("class4.qz"));
+    fs::create_directory(dir.file("class4.qz"));
+    test::write_file(dir.file("class4.qz/inside"), "");
+    const test::Run_result run = test::convert(dir, test::read_file(sample_etext));
+    EXPECT_EQ(run.exit_status, 1);
+    const std::string reason = std::strerror(EISDIR);
+    EXPECT_EQ(run.err, "class4.qz: " + reason + "\n Cannot remove a class file left by an earlier run.\n: " +
+                           reason + "\n");
+    EXPECT_TRUE(fs::is_directory(dir.file("class4.qz")));
+    for (const char* removed : {"class3.qz", "class5.qz", "class6.qz"})
+        EXPECT_FALSE(test::file_exists(dir.file(removed))) << removed;
+}
 
 }  // namespace
