@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -60,6 +61,16 @@ Broken_pipe::Broken_pipe() {
 }
 
 Broken_pipe::~Broken_pipe() { close(write_end_); }
+
+std::string command_output(const std::string& command) {
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return output;
+    char block[4096];
+    for (std::size_t got; (got = std::fread(block, 1, sizeof block, pipe)) > 0;) output.append(block, got);
+    pclose(pipe);
+    return output;
+}
 
 std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -102,6 +102,9 @@ private:
 // Writes `etext` as "thes1911.asc" in `dir` and runs the converter there.
 Run_result convert(const Scratch_dir& dir, const std::string& etext);
 
+// What `command` (a shell command) writes on standard output.
+std::string command_output(const std::string& command);
+
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);
 bool file_exists(const std::string& path);
