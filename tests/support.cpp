@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -54,6 +55,10 @@ Run_result convert(const Scratch_dir& dir, const std::string& etext) {
 }
 
 Broken_pipe::Broken_pipe() {
+    // The converter inherits this process's handling of SIGPIPE: it must
+    // meet the broken pipe with the usual one, not with the signal ignored
+    // by whatever started the tests.
+    std::signal(SIGPIPE, SIG_DFL);
     int ends[2];
     if (pipe(ends) != 0) std::abort();
     close(ends[0]);
