@@ -1,62 +1,102 @@
-# Convenience targets; everything goes through CMake.
-#   make run    build and convert the sample e-text (or THES=path) in a scratch folder
-#   make test   build and run every test, in a normal and a sanitizer build
-#   make bench  time a conversion of the real e-text against the I/O floor
+# Convenience targets; everything goes through CMake. Each target builds
+# only what it runs.
+#   make run      build the converter and convert the sample e-text (or THES=path) in RUN_DIR
+#   make test     build and run every test, in a normal and a sanitizer build (needs GoogleTest)
+#   make install  build the programs and install them under PREFIX (bin/, share/man/man1/)
+#   make bench    time a conversion of the real e-text against the I/O floor
 #   make bench-compare BASE=rev  time the converter of a revision against this one
-#   make fuzz   fuzz the whole conversion for FUZZ_SECONDS (default 60)
+#   make fuzz     fuzz the whole conversion for FUZZ_SECONDS (default 60)
 BUILD_DIR ?= build
 SAN_DIR ?= build-san
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 THES ?= examples/sample.asc
 RUN_DIR ?= run
+PREFIX ?= /usr/local
+# The programs `make install` builds; cmake --install installs each.
+PROGRAMS = thes2qz
 
-.PHONY: all build build-san test run clean golden bench bench-compare fuzz
+CONFIGURE = cmake -S . -B "$(BUILD_DIR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+CONFIGURE_SAN = cmake -S . -B "$(SAN_DIR)" -DCMAKE_BUILD_TYPE=Debug -DTHES_SANITIZE=ON
+# $(call build_in,folder[,targets]): builds the targets (every one when none
+# is named) in a configured build folder.
+build_in = cmake --build "$(1)" -j $(JOBS)$(if $(2), --target $(2))
+# $(call need_tests,folder): stops unless that build has the tests.
+need_tests = @grep -qx 'THES_TESTS:INTERNAL=ON' "$(1)/CMakeCache.txt" || { \
+	echo "make test: GoogleTest was not found when $(1) was configured, so there are no tests to run;" \
+	     "install it (Debian: apt-get install libgtest-dev) and run make test again." >&2; exit 1; }
+
+.PHONY: all build build-san test run install clean golden bench bench-compare fuzz
 
 all: build
 
 build:
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(BUILD_DIR) -j $(JOBS)
+	$(CONFIGURE)
+	$(call build_in,$(BUILD_DIR))
 
 build-san:
-	cmake -S . -B $(SAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DTHES_SANITIZE=ON
-	cmake --build $(SAN_DIR) -j $(JOBS)
+	$(CONFIGURE_SAN)
+	$(call build_in,$(SAN_DIR))
 
-test: build build-san
-	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
-	ctest --test-dir $(SAN_DIR) --output-on-failure -j $(JOBS)
+test:
+	$(CONFIGURE)
+	$(call need_tests,$(BUILD_DIR))
+	$(CONFIGURE_SAN)
+	$(call need_tests,$(SAN_DIR))
+	$(call build_in,$(BUILD_DIR))
+	$(call build_in,$(SAN_DIR))
+	ctest --test-dir "$(BUILD_DIR)" --output-on-failure -j $(JOBS)
+	ctest --test-dir "$(SAN_DIR)" --output-on-failure -j $(JOBS)
 
-run: build
-	@test -f "$(THES)" || { echo "no e-text at $(THES)"; exit 1; }
-	rm -rf $(RUN_DIR) && mkdir -p $(RUN_DIR)
-	cp "$(THES)" $(RUN_DIR)/thes1911.asc
-	cd $(RUN_DIR) && $(abspath $(BUILD_DIR))/thes2qz > console.txt
-	@echo "Converted $(THES); outputs in $(abspath $(RUN_DIR)) (console output in console.txt):"
-	@ls -l $(RUN_DIR)
+# Converts THES in RUN_DIR, which is created when missing and never
+# removed: there only the converter's own files are replaced (its copy of
+# the e-text, "thes1911.asc", its outputs, and console.txt, which receives
+# its standard output). THES may be that very copy.
+run:
+	@test -f "$(THES)" || { echo "make run: no e-text at \"$(THES)\"; name one with THES=path/to/e-text" >&2; exit 1; }
+	$(CONFIGURE)
+	$(call build_in,$(BUILD_DIR),thes2qz)
+	mkdir -p "$(RUN_DIR)"
+	test "$(THES)" -ef "$(RUN_DIR)/thes1911.asc" || cp -f "$(THES)" "$(RUN_DIR)/thes1911.asc"
+	converter="$$(cd "$(BUILD_DIR)" && pwd)/thes2qz" && cd "$(RUN_DIR)" && "$$converter" > console.txt
+	@echo "Converted $(THES); outputs in $(RUN_DIR) (standard output in console.txt):"
+	@ls -l "$(RUN_DIR)"
+
+install:
+	$(CONFIGURE)
+	$(call build_in,$(BUILD_DIR),$(PROGRAMS))
+	cmake --install "$(BUILD_DIR)" --prefix "$(PREFIX)"
 
 # Times the converter against the I/O floor on the real e-text (or THES=path).
 BENCH_THES ?= $(if $(filter examples/sample.asc,$(THES)),../shared/data/thes1911-r15a.asc,$(THES))
 BENCH_RUNS ?= 5
-bench: build
-	@test -f "$(BENCH_THES)" || { echo "no e-text at $(BENCH_THES); give one with THES=path"; exit 1; }
-	$(BUILD_DIR)/thes2qz_bench "$(BENCH_THES)" $(BUILD_DIR)/thes2qz $(BUILD_DIR)/thes2qz_floor $(BENCH_RUNS)
+bench:
+	@test -f "$(BENCH_THES)" || { echo "make bench: no e-text at \"$(BENCH_THES)\"; name one with THES=path" >&2; exit 1; }
+	$(CONFIGURE)
+	$(call build_in,$(BUILD_DIR),thes2qz thes2qz_bench thes2qz_floor)
+	"$(BUILD_DIR)/thes2qz_bench" "$(BENCH_THES)" "$(BUILD_DIR)/thes2qz" "$(BUILD_DIR)/thes2qz_floor" $(BENCH_RUNS)
 
 # Times the converter of revision BASE against the work tree's, the two
 # taking turns, on every processor and on one: make bench-compare BASE=rev
-bench-compare: build
-	@test -n "$(BASE)" || { echo "name the revision to compare with: make bench-compare BASE=rev"; exit 1; }
-	bench/compare_revisions.sh "$(BASE)" "" "$(BENCH_THES)" "$(BENCH_RUNS)"
+bench-compare:
+	@test -n "$(BASE)" || { echo "make bench-compare: name the revision to compare with: BASE=rev" >&2; exit 1; }
+	$(CONFIGURE)
+	$(call build_in,$(BUILD_DIR),thes2qz thes2qz_bench)
+	BUILD_DIR="$(BUILD_DIR)" bench/compare_revisions.sh "$(BASE)" "" "$(BENCH_THES)" "$(BENCH_RUNS)"
 
+# Removes the build folders. RUN_DIR is left as it is: it may hold the
+# user's own files, and the outputs of the last run are worth keeping.
 clean:
-	rm -rf $(BUILD_DIR) $(SAN_DIR) $(RUN_DIR)
+	rm -rf "$(BUILD_DIR)" "$(SAN_DIR)"
 
 # Rewrites the expected outputs of the sample e-text from the current build.
 # Review the diff line by line before committing it.
 GOLDEN_DIR = tests/golden/sample
-golden: build
+golden:
+	$(CONFIGURE)
+	$(call build_in,$(BUILD_DIR),thes2qz)
 	rm -rf $(GOLDEN_DIR).tmp && mkdir -p $(GOLDEN_DIR).tmp
 	cp examples/sample.asc $(GOLDEN_DIR).tmp/thes1911.asc
-	cd $(GOLDEN_DIR).tmp && $(abspath $(BUILD_DIR))/thes2qz > stdout.txt 2> stderr.txt
+	converter="$$(cd "$(BUILD_DIR)" && pwd)/thes2qz" && cd $(GOLDEN_DIR).tmp && "$$converter" > stdout.txt 2> stderr.txt
 	rm $(GOLDEN_DIR).tmp/thes1911.asc
 	rm -rf $(GOLDEN_DIR) && mv $(GOLDEN_DIR).tmp $(GOLDEN_DIR)
 	git status --short $(GOLDEN_DIR)
@@ -77,10 +117,10 @@ FUZZ_MAX_LEN ?= 4096
 FUZZ_ARTIFACTS ?= fuzz/artifacts
 FUZZ_FLAGS ?=
 fuzz:
-	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTHES_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
-	cmake --build $(FUZZ_DIR) -j $(JOBS)
-	mkdir -p $(FUZZ_DIR)/corpus $(FUZZ_ARTIFACTS)
-	$(FUZZ_DIR)/thes_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=$(FUZZ_MAX_LEN) -timeout=10 \
-	    -rss_limit_mb=2048 -print_final_stats=1 -dict=fuzz/thes.dict -artifact_prefix=$(FUZZ_ARTIFACTS)/ \
+	cmake -S . -B "$(FUZZ_DIR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTHES_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
+	$(call build_in,$(FUZZ_DIR))
+	mkdir -p "$(FUZZ_DIR)/corpus" "$(FUZZ_ARTIFACTS)"
+	"$(FUZZ_DIR)/thes_fuzz" -max_total_time=$(FUZZ_SECONDS) -max_len=$(FUZZ_MAX_LEN) -timeout=10 \
+	    -rss_limit_mb=2048 -print_final_stats=1 -dict=fuzz/thes.dict "-artifact_prefix=$(FUZZ_ARTIFACTS)/" \
 	    $(FUZZ_FLAGS) \
-	    $(FUZZ_DIR)/corpus fuzz/corpus tests/fuzz_regressions
+	    "$(FUZZ_DIR)/corpus" fuzz/corpus tests/fuzz_regressions

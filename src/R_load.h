@@ -190,14 +190,18 @@ struct Load_block {
 
 // Runs the whole conversion in the current directory: reads "thes1911.asc",
 // writes the class files, the trace "out_stre.txt", the dictionaries and
-// "words.qz". The remarks file of `program` is opened and closed by the
-// caller.
+// "words.qz", and removes the class files an earlier run left after this
+// run's last one. The remarks file of `program` is opened and closed by
+// the caller.
 void run_conversion(Program_state& program);
 // Writes "Error res=" + code + "," + the current line to the trace, then to
 // standard output. Returns the code.
 int report_error(const Load_block& block, out_Stream& trace, int code);
 // The kind of the next line that is not a comment line.
 Kind next_line_kind(Load_block& block);
+// The class file of class `number`: "class1.QZ" for the first (and for a
+// run without class headings), "class" + number + ".qz" for each later one.
+std::string class_file_name(int number);
 
 // ---------------------------------------------------------------------------
 // Line classifier.

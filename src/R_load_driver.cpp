@@ -5,6 +5,15 @@
 // parse_head_entry; each consumes its run of lines and gives back the
 // line that ends it. Any other kind reaching the top level is reported
 // through report_error and dropped. Nothing here is fatal.
+//
+// Once the last class file is closed, the class files of the numbers after
+// it that an earlier run left behind are removed, so that every class file
+// in the folder is of this run.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -27,7 +36,25 @@ Kind next_line_kind(Load_block& block) {
     return kind;
 }
 
+std::string class_file_name(int number) {
+    return number <= 1 ? "class1.QZ" : "class" + std::to_string(number) + ".qz";
+}
+
 namespace {
+
+// Removes "class" + N + ".qz" for N from `first` on, while such a file
+// exists. One that cannot be removed is reported and counted as an output
+// that is not as it should be: a load of all class files would mix it in.
+void remove_stale_class_files(int first) {
+    for (int number = first;; ++number) {
+        const std::string name = class_file_name(number);
+        struct stat info;
+        if (lstat(name.c_str(), &info) != 0) return;
+        if (unlink(name.c_str()) == 0) continue;
+        report_file_failure(name, " Cannot remove a class file left by an earlier run.\n", errno);
+        count_output_failure();
+    }
+}
 
 void dispatch_lines(Load_block& block, out_Stream& trace) {
     for (;;) {
@@ -50,13 +77,14 @@ void run_conversion(Program_state& program) {
     // the block, the class file, the input, the trace.
     out_Stream_file trace("out_stre.txt", true);
     in_Stream_file input("thes1911.asc", true);
-    out_Stream_file class_file("class1.QZ", true);
+    out_Stream_file class_file(class_file_name(1), true);
     Load_block block(input, class_file, program);
 
     write_schema(class_file);
     dispatch_lines(block, trace);
 
     class_file.close();
+    remove_stale_class_files(std::max(block.class_count, 1) + 1);
     trace.close();
     write_word_dictionary(program);
     write_word_index(program);

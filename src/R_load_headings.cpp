@@ -61,7 +61,7 @@ void enter_class(Load_block& block, std::string copy) {
     replace_delimiters(block.line, '-');
     copy += " " + block.line;
     ++block.class_count;
-    if (block.class_count > 1) block.output.open("class" + std::to_string(block.class_count) + ".qz", true);
+    if (block.class_count > 1) block.output.open(class_file_name(block.class_count), true);
     enter_upper_level(block, 1, copy);
 }
 

@@ -3,7 +3,8 @@
 // out_Stream_file writes through the C library's buffered file, gathering
 // its text in a block of its own first. Every write to a stream whose open
 // failed does nothing; an open failure is reported through perror, once
-// per open.
+// per open. A write, flush or close that fails is reported the same way,
+// once per file, and the file is let go: later writes do nothing.
 #include "R_out.h"
 
 #include <cerrno>
@@ -12,6 +13,8 @@
 namespace {
 
 constexpr std::size_t output_buffer_size = 1 << 16;
+
+int failed_outputs = 0;
 
 // Copies `size` bytes. Most pieces of a statement are a few bytes long;
 // those are moved as two overlapping words instead of by a call.
@@ -35,6 +38,17 @@ inline void copy_short(char* out, const char* from, std::size_t size) {
 
 }  // namespace
 
+int output_failures() { return failed_outputs; }
+
+void count_output_failure() { ++failed_outputs; }
+
+void report_file_failure(const std::string& name, const char* what, int error) {
+    errno = error;
+    std::perror(name.c_str());
+    errno = error;
+    std::perror(what);
+}
+
 bool out_Stream::close() { return true; }
 bool out_Stream::is_open() { return true; }
 bool out_Stream::open(const std::string&, bool) { return false; }
@@ -56,15 +70,34 @@ out_Stream_file::~out_Stream_file() { close(); }
 bool out_Stream_file::close() {
     if (!is_open()) return false;
     flush_buffer();
-    bool closed = std::fclose(file_) == 0;
+    if (!is_open()) return false;  // the last block could not be written
+    FILE* file = file_;
     file_ = nullptr;
-    return closed;
+    if (std::fclose(file) == 0) return true;
+    const int error = errno;
+    report_file_failure(name_, " Cannot write output file.\n", error);
+    count_output_failure();
+    return false;
 }
 
 bool out_Stream_file::is_open() { return file_ != nullptr; }
 
 void out_Stream_file::flush_buffer() {
-    if (used_ > 0) fwrite_unlocked(buffer_.get(), 1, used_, file_);
+    const std::size_t size = used_;
+    used_ = 0;
+    if (size > 0) hand_over(buffer_.get(), size);
+}
+
+void out_Stream_file::hand_over(const char* bytes, std::size_t size) {
+    if (!is_open()) return;
+    if (fwrite_unlocked(bytes, 1, size, file_) != size) fail(errno);
+}
+
+void out_Stream_file::fail(int error) {
+    report_file_failure(name_, " Cannot write output file.\n", error);
+    count_output_failure();
+    std::fclose(file_);  // fails too, and has nothing more to say
+    file_ = nullptr;
     used_ = 0;
 }
 
@@ -72,7 +105,7 @@ void out_Stream_file::put(const char* bytes, std::size_t size) {
     if (used_ + size > output_buffer_size) {
         flush_buffer();
         if (size > output_buffer_size) {
-            fwrite_unlocked(bytes, 1, size, file_);
+            hand_over(bytes, size);
             return;
         }
     }
@@ -107,17 +140,14 @@ void out_Stream_file::write_line_of(std::initializer_list<std::string_view> piec
 
 bool out_Stream_file::open(const std::string& name, bool report) {
     if (is_open()) close();
+    used_ = 0;
     file_ = std::fopen(name.c_str(), "w");
     if (file_ != nullptr) {
         if (!buffer_) buffer_.reset(new char[output_buffer_size]);  // no need to clear it
+        name_ = name;
         return true;
     }
-    if (report) {
-        int error = errno;
-        std::perror(name.c_str());
-        errno = error;
-        std::perror(" Cannot open output file.\n");
-    }
+    if (report) report_file_failure(name, " Cannot open output file.\n", errno);
     return false;
 }
 

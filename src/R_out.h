@@ -7,6 +7,13 @@
 // the bytes they hold; write_line ends them with a line feed. A file
 // stream hands its text to the file in large blocks; all of it is in the
 // file once the stream is closed.
+//
+// A file that cannot be written in full (a failed write, flush or close:
+// a full disk, a file size limit) is reported once on standard error, in
+// the three lines of an open failure with " Cannot write output file.";
+// the stream then closes it, keeps what reached it, and writes nothing
+// more to it. Every such file adds one to output_failures(), which the
+// entry point reads to set the exit status.
 #pragma once
 
 #include <cstdio>
@@ -41,13 +48,14 @@ public:
     out_Stream_file(const out_Stream_file&) = delete;
     out_Stream_file& operator=(const out_Stream_file&) = delete;
 
-    // Closes the open file; false when none was open or the close failed.
+    // Closes the open file; false when none was open or the file could not
+    // be written in full (reported then, see above).
     bool close() override;
     bool is_open() override;
     void write_line(const std::string& text) override;
     // Closes any open file, then creates or replaces `name`. On failure,
     // when `report` is set, reports it on standard error; the stream is
-    // then closed.
+    // then closed. A failed open is not counted in output_failures().
     bool open(const std::string& name, bool report) override;
     void write(const char* literal) override;
     void write(const std::string& text, const char* literal) override;
@@ -60,13 +68,29 @@ private:
     void put(const char* bytes, std::size_t size);
     void put(std::string_view text) { put(text.data(), text.size()); }
     void flush_buffer();
+    // Hands bytes to the file; on failure reports the file and closes it.
+    void hand_over(const char* bytes, std::size_t size);
+    // Reports the open file as not written in full and lets it go.
+    void fail(int error);
 
     FILE* file_ = nullptr;
+    std::string name_;  // the name of the open file, for the reports
     // Text not yet handed to the file: statements are short and many, so
     // they are gathered here and passed on in large blocks.
     std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;
 };
+
+// The number of output files, since the process started, that could not
+// be written in full or left as they should be (count_output_failure).
+int output_failures();
+// Adds one to output_failures(): an output of the run is not as it should be.
+void count_output_failure();
+// Reports a file that could not be used, as perror does, in three lines on
+// standard error: `name`, ": " and the text of `error`; `what`; ": " and
+// the text of `error` again. `what` starts with a blank and ends with a
+// line feed, e.g. " Cannot open output file.\n".
+void report_file_failure(const std::string& name, const char* what, int error);
 
 // Writes `pieces` one after another as one line of `out`: a statement is
 // written from its parts without building it first.

@@ -1,8 +1,10 @@
 // Line input and text output over files: the edge cases of reading lines
 // (pieces of 8191 bytes, CR LF, NUL, a missing file) and of writing to a
-// stream that is closed or failed to open.
+// stream that is closed, failed to open or cannot be written in full.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -153,6 +155,47 @@ TEST(Streams, ReopenClosesTheOldFileFirst) {
     testing::internal::GetCapturedStderr();
     EXPECT_FALSE(out.is_open());
     EXPECT_EQ(test::read_file(dir.file("second.txt")), "two\n");
+}
+
+// A file that cannot take its text: each is reported once, in three lines
+// naming it, counted once, and let go; the stream goes on to a next file.
+struct Write_failure_case {
+    const char* name;
+    std::size_t line_count;  // lines of 100 bytes: 1 fails at the close, 2,000 while writing
+    bool reopen;             // the stream moves on to a next file instead of closing
+};
+
+TEST(Streams, FileThatCannotBeWrittenIsReportedOnce) {
+    if (!test::file_exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    const std::string no_space = std::strerror(ENOSPC);
+    const std::string report = "/dev/full: " + no_space + "\n Cannot write output file.\n: " + no_space + "\n";
+    const std::string line(99, 'x');
+    for (const Write_failure_case& c : {Write_failure_case{"fails at the close", 1, false},
+                                        Write_failure_case{"fails while writing", 2000, false},
+                                        Write_failure_case{"fails when the stream moves on", 1, true}}) {
+        SCOPED_TRACE(c.name);
+        test::Scratch_dir dir;
+        const int failures_before = output_failures();
+        testing::internal::CaptureStderr();
+        {
+            out_Stream_file out("/dev/full", true);
+            for (std::size_t i = 0; i < c.line_count; ++i) out.write_line(line);
+            if (c.reopen) {
+                EXPECT_TRUE(out.open(dir.file("next.txt"), true));
+                out.write_line("next");
+                EXPECT_TRUE(out.close());
+            } else {
+                EXPECT_FALSE(out.close());
+            }
+            out.write_line("after");
+            EXPECT_FALSE(out.close());
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), report);
+        EXPECT_EQ(output_failures(), failures_before + 1);
+        if (c.reopen) {
+            EXPECT_EQ(test::read_file(dir.file("next.txt")), "next\n");
+        }
+    }
 }
 
 }  // namespace

@@ -71,15 +71,49 @@ struct Run_result {
     std::string err;  // standard error
 };
 
+// How the converter is started: shell text put around its command.
+struct Run_options {
+    std::string launcher;            // a command prefix, such as "taskset -c 0 "
+    std::string arguments;           // words after the converter's name
+    std::string out = "> .stdout";   // redirection of standard output (">&-" closes it)
+    std::string err = "2> .stderr";  // redirection of standard error
+};
+
 // Runs the converter binary in `dir` (whatever files it holds), through
 // `launcher` (a shell command prefix, such as "taskset -c 0 ") if given.
 Run_result run_converter(const Scratch_dir& dir, const std::string& launcher = "");
+// The same, started as `options` say; `out` and `err` of the result hold
+// what reached ".stdout" and ".stderr" ("" when nothing went there).
+Run_result run_converter(const Scratch_dir& dir, const Run_options& options);
+
+// A pipe whose reading end is closed: a write to `write_end()` fails.
+class Broken_pipe {
+public:
+    Broken_pipe();
+    ~Broken_pipe();
+    Broken_pipe(const Broken_pipe&) = delete;
+    Broken_pipe& operator=(const Broken_pipe&) = delete;
+    // A redirection of standard output into the pipe.
+    std::string redirection() const { return ">&" + std::to_string(write_end_); }
+
+private:
+    int write_end_ = -1;
+};
 // Writes `etext` as "thes1911.asc" in `dir` and runs the converter there.
 Run_result convert(const Scratch_dir& dir, const std::string& etext);
+
+// What `command` (a shell command) writes on standard output.
+std::string command_output(const std::string& command);
 
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);
 bool file_exists(const std::string& path);
+// The names of the files in `dir`, but for those starting with ".".
+std::vector<std::string> file_names(const Scratch_dir& dir);
+// Expects `dir` to hold the same files as `expected`, byte for byte, but
+// for those named in `other` (files starting with "." are not compared).
+void expect_same_files(const Scratch_dir& dir, const Scratch_dir& expected,
+                       const std::vector<std::string>& other = {});
 // The lines of a text (split at line feeds; a final line feed ends the last line).
 std::vector<std::string> lines_of(const std::string& text);
 // The lines of a file.

@@ -1,0 +1,34 @@
+// What `cmake --install` puts under a prefix: the converter and its
+// manual page, which man renders without a warning.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "support.h"
+
+namespace {
+
+const std::string manual_page = BUILD_DIR "/thes2qz.1";
+
+TEST(Install, PutsTheConverterAndItsManualPageUnderThePrefix) {
+    test::Scratch_dir prefix;
+    const std::string install = "'" CMAKE_COMMAND "' --install '" BUILD_DIR "' --prefix '" + prefix.path() + "'";
+    ASSERT_EQ(std::system((install + " > /dev/null").c_str()), 0) << install;
+    EXPECT_EQ(test::command_output("'" + prefix.file("bin/thes2qz") + "' --version"), "thes2qz " THES2QZ_VERSION "\n");
+    EXPECT_EQ(test::read_file(prefix.file("share/man/man1/thes2qz.1")), test::read_file(manual_page));
+}
+
+TEST(Install, ManualPageRendersWithoutWarnings) {
+    if (std::system("command -v man > /dev/null 2>&1") != 0) GTEST_SKIP() << "no man on this machine";
+    EXPECT_EQ(test::command_output("MANWIDTH=80 man --warnings -l '" + manual_page + "' 2>&1 > /dev/null"), "");
+    const std::string text = test::command_output("MANWIDTH=80 man -l '" + manual_page + "' 2> /dev/null");
+    for (const char* part : {"SYNOPSIS", "FILES", "DIAGNOSTICS", "EXIT STATUS", "EXAMPLES", "SEE ALSO",
+                             "thes2qz " THES2QZ_VERSION, "thes1911.asc", "class1.QZ", "remarks.qz", "words.qz",
+                             "out_stre.txt", "out_dict.txt", "out_comp.txt", "Error res=", "README.md"})
+        EXPECT_NE(text.find(part), std::string::npos) << part;
+    for (const char* code : {"4", "10 to 15", "444", "555", "777", "888", "999", "501", "502", "503"})
+        EXPECT_NE(text.find("\n       " + std::string(code)), std::string::npos) << code;
+}
+
+}  // namespace
