@@ -155,7 +155,8 @@ std::string build(const std::string& path, const std::string& target_name, const
                   File first) {
     Database db(path);
     db.exec("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA locking_mode = EXCLUSIVE;"
-            "PRAGMA cache_size = -16384;");
+            "PRAGMA cache_size = -8192;");
+    if (getenv("QZP")) db.exec(getenv("QZP"));
     db.exec(tables_sql);
     db.exec("BEGIN");
     std::string report;

@@ -67,6 +67,15 @@ struct First_use {
     Place place;
 };
 
+// A dictionary entry, kept until the whole dictionary is read and ranked.
+struct Frequency {
+    std::string key;  // UTF-8
+    std::uint64_t count;
+    bool overflow;
+    std::uint64_t position;
+    std::uint64_t line;
+};
+
 struct Dictionary_state {
     bool header = false, total = false, order_reported = false;
     std::uint64_t header_num = 0, header_list = 0, header_line = 0;
@@ -94,8 +103,8 @@ struct Loader::State {
           insert_category(out.prepare("INSERT INTO categories(id, name, file_id, line) VALUES(?1, ?2, ?3, ?4)")),
           insert_member(
               out.prepare("INSERT INTO category_members(category, member, file_id, line) VALUES(?1, ?2, ?3, ?4)")),
-          insert_frequency(out.prepare("INSERT INTO frequencies(dictionary, position, key, count, file_id, line) "
-                                       "VALUES(?1, ?2, ?3, ?4, ?5, ?6)")),
+          insert_frequency(out.prepare("INSERT INTO frequencies(dictionary, rank, key, count, position, file_id, "
+                                       "line) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)")),
           insert_object(out.prepare("INSERT INTO objects(id, name, class, parent_id, seq, file_id, line) "
                                     "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)")) {
         segm = classes.intern(segment_class);
@@ -134,6 +143,7 @@ struct Loader::State {
     void dictionary_line(std::string_view text);
     void dictionary_entry();
     void end_dictionary();
+    void write_dictionaries();
     void mismatch(std::uint64_t line, std::string_view text, const std::string& detail);
 
     // ---- the end ----
@@ -145,6 +155,9 @@ struct Loader::State {
     void write_objects();
 
     std::string_view utf8(std::string_view cp437, int slot) { return to_utf8(cp437, scratch[slot]); }
+    const char* dictionary_name() const {
+        return figures->role == File_role::word_dictionary ? "words" : "word keys";
+    }
     std::string place_text(const Place& p) const {
         return p.file ? files[p.file - 1].name + ":" + decimal(p.line) : std::string("nowhere");
     }
@@ -170,6 +183,8 @@ struct Loader::State {
     Line line;
     Dict_line dict;
     Dictionary_state dictionary;
+    // Each dictionary's entries, ranked, by dictionary name and file.
+    std::map<std::string, std::pair<std::uint32_t, std::vector<Frequency>>> dictionaries;
     const Link_info* last_link = nullptr;
     std::string last_link_name;
 
@@ -515,17 +530,9 @@ void Loader::State::dictionary_entry() {
     }
     ++dictionary.entries;
     if (!dict.overflow) dictionary.sum += dict.second;
-    out.begin(insert_frequency);
-    out.text(figures->role == File_role::word_dictionary ? "words" : "word keys");
-    out.integer(static_cast<std::int64_t>(dict.first));
-    out.text(utf8(dict.key, 0));
-    if (dict.overflow)
-        out.null();
-    else
-        out.integer(static_cast<std::int64_t>(dict.second));
-    out.integer(file_id);
-    out.integer(static_cast<std::int64_t>(line_number));
-    out.end();
+    auto& [file, entries] = dictionaries[dictionary_name()];
+    file = file_id;
+    entries.push_back({std::string(utf8(dict.key, 0)), dict.second, dict.overflow, dict.first, line_number});
 }
 
 void Loader::State::end_dictionary() {
@@ -546,6 +553,35 @@ void Loader::State::end_dictionary() {
     }
     figures->entries = d.entries;
     figures->total = d.sum;
+    // Rank 1 is the largest count; equal counts keep the order of the file,
+    // and entries without a count come last.
+    auto& entries = dictionaries[dictionary_name()].second;
+    std::stable_sort(entries.begin(), entries.end(), [](const Frequency& a, const Frequency& b) {
+        return !a.overflow && (b.overflow || a.count > b.count);
+    });
+}
+
+// In the order of the table's primary key: dictionary, then rank.
+void Loader::State::write_dictionaries() {
+    for (const auto& [name, file_and_entries] : dictionaries) {
+        const auto& [file, entries] = file_and_entries;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const Frequency& f = entries[i];
+            out.begin(insert_frequency);
+            out.text(name);
+            out.integer(static_cast<std::int64_t>(i + 1));
+            out.text(f.key);
+            if (f.overflow)
+                out.null();
+            else
+                out.integer(static_cast<std::int64_t>(f.count));
+            out.integer(static_cast<std::int64_t>(f.position));
+            out.integer(file);
+            out.integer(static_cast<std::int64_t>(f.line));
+            out.end();
+        }
+    }
+    dictionaries.clear();
 }
 
 void Loader::State::mismatch(std::uint64_t at, std::string_view line_text, const std::string& detail) {
@@ -560,6 +596,7 @@ void Loader::State::finish() {
     check_word_keys();
     check_empty_groups();
     write_objects();
+    write_dictionaries();
     out.exec(indexes_sql);
 }
 

@@ -1,5 +1,11 @@
 // The tables, indexes and views of the database.
 //
+// Indexes: the two small partial indexes of statements (head numbers and
+// cross references, a thousand rows) are kept up to date row by row; the
+// others are built once the rows are in. Frequencies are stored in the
+// order of their primary key (dictionary, then rank by count), which needs
+// no index of its own.
+//
 // Positions: every line of a load has a position, counted across the files
 // in the order they are loaded; it is the id of a statement and the `seq` of
 // an object's declaration, so "ORDER BY seq" gives the order of the files.
@@ -73,11 +79,13 @@ CREATE TABLE statements(
     arg3_text TEXT);
 CREATE TABLE frequencies(
     dictionary TEXT NOT NULL,
-    position INTEGER NOT NULL,
+    rank INTEGER NOT NULL,
     key TEXT NOT NULL,
     count INTEGER,
+    position INTEGER NOT NULL,
     file_id INTEGER NOT NULL REFERENCES files,
-    line INTEGER NOT NULL);
+    line INTEGER NOT NULL,
+    PRIMARY KEY (dictionary, rank)) WITHOUT ROWID;
 CREATE TABLE findings(
     id INTEGER PRIMARY KEY,
     kind TEXT NOT NULL,
@@ -90,6 +98,8 @@ CREATE TABLE loaded(
     what TEXT NOT NULL,
     name TEXT NOT NULL,
     count INTEGER NOT NULL);
+CREATE INDEX statements_by_number ON statements(arg2_text) WHERE link = 'Ref';
+CREATE INDEX statements_cross_refs ON statements(id) WHERE link = 'Rel';
 )sql";
 
 const char* const indexes_sql = R"sql(
@@ -97,9 +107,6 @@ CREATE UNIQUE INDEX objects_by_name ON objects(name, class);
 CREATE INDEX objects_by_parent ON objects(parent_id) WHERE parent_id IS NOT NULL;
 CREATE INDEX statements_by_arg1 ON statements(arg1_object) WHERE link <> 'In';
 CREATE INDEX statements_by_arg2 ON statements(arg2_object) WHERE link <> 'In';
-CREATE INDEX statements_by_number ON statements(arg2_text) WHERE link = 'Ref';
-CREATE INDEX statements_cross_refs ON statements(id) WHERE link = 'Rel';
-CREATE INDEX frequencies_by_count ON frequencies(dictionary, count DESC, position);
 )sql";
 
 const char* const views_sql = R"sql(
@@ -210,8 +217,8 @@ JOIN statements AS s ON s.arg1_object = w.id AND s.link <> 'In' AND s.link = 'So
 JOIN files AS f ON f.id = s.file_id;
 
 CREATE VIEW most_frequent AS
-SELECT dictionary, key, count, position FROM frequencies
-ORDER BY count DESC, position;
+SELECT dictionary, rank, key, count FROM frequencies
+ORDER BY dictionary, rank;
 )sql";
 
 }  // namespace qz

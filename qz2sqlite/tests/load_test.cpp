@@ -93,9 +93,9 @@ TEST_F(SampleLoad, CrossReferencesRemarksAndFrequencies) {
     EXPECT_EQ(query("SELECT * FROM remarks WHERE word = 'metaphysics'"),
               (Rows{"~|~|metaphysics|Nm|source|Gr|remarks.qz|2|489"}));
     EXPECT_EQ(query("SELECT * FROM most_frequent WHERE dictionary = 'words' LIMIT 3"),
-              (Rows{"words|fact|4|19", "words|be|2|5", "words|being|2|6"}));
+              (Rows{"words|1|fact|4", "words|2|be|2", "words|3|being|2"}));
     EXPECT_EQ(query("SELECT * FROM most_frequent WHERE dictionary = 'word keys' LIMIT 2"),
-              (Rows{"word keys|fact:Nf|2|18", "word keys|true:Adjt|2|55"}));
+              (Rows{"word keys|1|fact:Nf|2", "word keys|2|true:Adjt|2"}));
     EXPECT_EQ(query("SELECT head, number, names FROM heads ORDER BY seq"),
               (Rows{"Being.1|1|Being", "Nonbeing.2|2|Nonbeing", "Truth-Fact.3|3|Truth-Fact", "Space.4|4|Space",
                     "Motion.5|5|Motion"}));
