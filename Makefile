@@ -77,3 +77,15 @@ fuzz:
 	    -rss_limit_mb=2048 -print_final_stats=1 -dict=fuzz/thes.dict -artifact_prefix=$(FUZZ_ARTIFACTS)/ \
 	    $(FUZZ_FLAGS) \
 	    $(FUZZ_DIR)/corpus fuzz/corpus tests/fuzz_regressions
+	$(QZ_FUZZ)
+
+# qz2sqlite's fuzz target (the line reader and a whole load on arbitrary
+# bytes), run by `make fuzz` after the converter's, with the same options,
+# from the seeds in qz2sqlite/fuzz/corpus. Rerun one input with:
+# $(FUZZ_DIR)/qz2sqlite/qz_fuzz path/to/input
+QZ_FUZZ = @if [ -x $(FUZZ_DIR)/qz2sqlite/qz_fuzz ]; then \
+	    mkdir -p $(FUZZ_DIR)/qz-corpus && \
+	    $(FUZZ_DIR)/qz2sqlite/qz_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=$(FUZZ_MAX_LEN) -timeout=10 \
+	        -rss_limit_mb=2048 -print_final_stats=1 -dict=qz2sqlite/fuzz/qz.dict \
+	        -artifact_prefix=$(FUZZ_ARTIFACTS)/ $(FUZZ_FLAGS) $(FUZZ_DIR)/qz-corpus qz2sqlite/fuzz/corpus; \
+	else echo "qz2sqlite is not built (CMake found no SQLite3): its fuzz target is skipped"; fi
