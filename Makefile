@@ -39,6 +39,7 @@ BENCH_RUNS ?= 5
 bench: build
 	@test -f "$(BENCH_THES)" || { echo "no e-text at $(BENCH_THES); give one with THES=path"; exit 1; }
 	$(BUILD_DIR)/thes2qz_bench "$(BENCH_THES)" $(BUILD_DIR)/thes2qz $(BUILD_DIR)/thes2qz_floor $(BENCH_RUNS)
+	$(QZ_BENCH)
 
 clean:
 	rm -rf $(BUILD_DIR) $(SAN_DIR) $(RUN_DIR)
@@ -89,3 +90,11 @@ QZ_FUZZ = @if [ -x $(FUZZ_DIR)/qz2sqlite/qz_fuzz ]; then \
 	        -rss_limit_mb=2048 -print_final_stats=1 -dict=qz2sqlite/fuzz/qz.dict \
 	        -artifact_prefix=$(FUZZ_ARTIFACTS)/ $(FUZZ_FLAGS) $(FUZZ_DIR)/qz-corpus qz2sqlite/fuzz/corpus; \
 	else echo "qz2sqlite is not built (CMake found no SQLite3): its fuzz target is skipped"; fi
+
+# qz2sqlite's benchmark, run by `make bench` after the converter's: the load
+# of the e-text's outputs against the sqlite3 shell's .import of the same
+# statements as one CSV, taking turns, then the time of each view.
+QZ_BENCH = @if [ -x $(BUILD_DIR)/qz2sqlite/qz2sqlite_bench ]; then \
+	    $(BUILD_DIR)/qz2sqlite/qz2sqlite_bench "$(BENCH_THES)" $(BUILD_DIR)/thes2qz \
+	        $(BUILD_DIR)/qz2sqlite/qz2sqlite sqlite3 $(BENCH_RUNS); \
+	else echo "qz2sqlite is not built (CMake found no SQLite3): its benchmark is skipped"; fi
