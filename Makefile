@@ -32,6 +32,7 @@ run: build
 	cd $(RUN_DIR) && $(abspath $(BUILD_DIR))/thes2qz > console.txt
 	@echo "Converted $(THES); outputs in $(abspath $(RUN_DIR)) (console output in console.txt):"
 	@ls -l $(RUN_DIR)
+	$(QZ_RUN)
 
 # Times the converter against the I/O floor on the real e-text (or THES=path).
 BENCH_THES ?= $(if $(filter examples/sample.asc,$(THES)),../shared/data/thes1911-r15a.asc,$(THES))
@@ -98,3 +99,15 @@ QZ_BENCH = @if [ -x $(BUILD_DIR)/qz2sqlite/qz2sqlite_bench ]; then \
 	    $(BUILD_DIR)/qz2sqlite/qz2sqlite_bench "$(BENCH_THES)" $(BUILD_DIR)/thes2qz \
 	        $(BUILD_DIR)/qz2sqlite/qz2sqlite sqlite3 $(BENCH_RUNS); \
 	else echo "qz2sqlite is not built (CMake found no SQLite3): its benchmark is skipped"; fi
+
+# `make run` then loads the outputs into $(RUN_DIR)/thesaurus.sqlite with
+# qz2sqlite (its report in $(RUN_DIR)/qz2sqlite.txt) and prints the
+# synonyms of one word from the new database with the sqlite3 shell.
+QZ_RUN = @if [ -x $(BUILD_DIR)/qz2sqlite/qz2sqlite ]; then \
+	    $(BUILD_DIR)/qz2sqlite/qz2sqlite $(RUN_DIR) > $(RUN_DIR)/qz2sqlite.txt && \
+	    echo "Loaded into $(abspath $(RUN_DIR))/thesaurus.sqlite (report in qz2sqlite.txt); synonyms of 'existence':" && \
+	    if command -v sqlite3 > /dev/null; then \
+	        sqlite3 -header -column $(RUN_DIR)/thesaurus.sqlite \
+	            "SELECT head, pos, grp, segment, other_words FROM synonyms WHERE word = 'existence' ORDER BY seq"; \
+	    else echo "(no sqlite3 shell on PATH to show them: install the sqlite3 package)"; fi; \
+	else echo "qz2sqlite is not built (CMake found no SQLite3): no database"; fi
