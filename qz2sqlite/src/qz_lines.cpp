@@ -145,15 +145,6 @@ bool read_class_members(string_view members, Line& line) {
     }
 }
 
-void read_class_declaration(string_view name, string_view rest, Line& line) {
-    if (!is_name(name)) return set_unfit(line, "a declared class name holds a space or bracket");
-    if (!rest.ends_with(')')) return set_unfit(line, "a class declaration does not end with a closing bracket");
-    if (!read_class_members(rest.substr(0, rest.size() - 1), line))
-        return set_unfit(line, "class members are not 'link\\role,...,GENLK=link'");
-    line.form = Form::Class_declaration;
-    line.name = name;
-}
-
 // A role's type: "&C", "(&C)", "{&C}", "STR" or a bare class name.
 bool read_type(string_view type, Role& role) {
     role.type = type;
@@ -197,12 +188,30 @@ bool read_roles(string_view roles, Line& line) {
     return n >= 2;
 }
 
-void read_link_declaration(string_view name, string_view rest, Line& line) {
-    if (!is_name(name)) return set_unfit(line, "a declared link name holds a space or bracket");
-    if (!rest.ends_with(')')) return set_unfit(line, "a link declaration does not end with a closing bracket");
-    if (!read_roles(rest.substr(0, rest.size() - 1), line))
-        return set_unfit(line, "link roles are not two or three 'role:type' with a known type form");
-    line.form = Form::Link_declaration;
+// The declarations with a bracketed body: the text after the name that
+// starts them, how the body is read, and what an unfit one is told.
+struct Declaration_kind {
+    string_view marker;
+    Form form;
+    bool (*read_body)(string_view body, Line& line);
+    const char* bad_name;
+    const char* no_bracket;
+    const char* bad_body;
+};
+
+constexpr Declaration_kind declaration_kinds[] = {
+    {":CLASS(", Form::Class_declaration, read_class_members, "a declared class name holds a space or bracket",
+     "a class declaration does not end with a closing bracket", "class members are not 'link\\role,...,GENLK=link'"},
+    {":LINK(", Form::Link_declaration, read_roles, "a declared link name holds a space or bracket",
+     "a link declaration does not end with a closing bracket",
+     "link roles are not two or three 'role:type' with a known type form"},
+};
+
+void read_bracketed_declaration(string_view name, string_view rest, const Declaration_kind& kind, Line& line) {
+    if (!is_name(name)) return set_unfit(line, kind.bad_name);
+    if (!rest.ends_with(')')) return set_unfit(line, kind.no_bracket);
+    if (!kind.read_body(rest.substr(0, rest.size() - 1), line)) return set_unfit(line, kind.bad_body);
+    line.form = kind.form;
     line.name = name;
 }
 
@@ -219,11 +228,11 @@ void read_object_declaration(string_view text, Line& line) {
 
 void read_declaration(string_view text, Line& line) {
     const std::size_t colon = text.find(':');
-    if (colon != npos) {
-        const string_view after = text.substr(colon);
-        if (after.starts_with(":CLASS(")) return read_class_declaration(text.substr(0, colon), after.substr(7), line);
-        if (after.starts_with(":LINK(")) return read_link_declaration(text.substr(0, colon), after.substr(6), line);
-    }
+    if (colon != npos)
+        for (const Declaration_kind& kind : declaration_kinds)
+            if (text.substr(colon).starts_with(kind.marker))
+                return read_bracketed_declaration(text.substr(0, colon), text.substr(colon + kind.marker.size()),
+                                                  kind, line);
     read_object_declaration(text, line);
 }
 

@@ -183,8 +183,10 @@ struct Loader::State {
     Line line;
     Dict_line dict;
     Dictionary_state dictionary;
-    // Each dictionary's entries, ranked, by dictionary name and file.
+    // Each dictionary's entries, ranked, by dictionary name and file; the
+    // entries of the dictionary being read.
     std::map<std::string, std::pair<std::uint32_t, std::vector<Frequency>>> dictionaries;
+    std::vector<Frequency>* frequencies = nullptr;
     const Link_info* last_link = nullptr;
     std::string last_link_name;
 
@@ -194,7 +196,7 @@ struct Loader::State {
     std::vector<First_use> index_keys;  // first statement of the word index naming each word key
     std::vector<First_use> word_keys;   // first class-file word statement naming each word key
 
-    std::string scratch[8];
+    std::string scratch[4];
 };
 
 // ---------------------------------------------------------------- one file
@@ -208,6 +210,12 @@ int Loader::State::load(std::string_view name, File_role role, std::FILE* file, 
     link_slots.clear();
     dictionary = Dictionary_state{};
     const bool is_dictionary = role == File_role::word_dictionary || role == File_role::key_dictionary;
+    if (is_dictionary) {
+        auto& [from_file, entries] = dictionaries[dictionary_name()];
+        from_file = file_id;
+        entries.clear();
+        frequencies = &entries;
+    }
     Line_reader reader(file);
     while (reader.next(text)) {
         ++seq;
@@ -530,9 +538,7 @@ void Loader::State::dictionary_entry() {
     }
     ++dictionary.entries;
     if (!dict.overflow) dictionary.sum += dict.second;
-    auto& [file, entries] = dictionaries[dictionary_name()];
-    file = file_id;
-    entries.push_back({std::string(utf8(dict.key, 0)), dict.second, dict.overflow, dict.first, line_number});
+    frequencies->push_back({std::string(utf8(dict.key, 0)), dict.second, dict.overflow, dict.first, line_number});
 }
 
 void Loader::State::end_dictionary() {
@@ -555,8 +561,7 @@ void Loader::State::end_dictionary() {
     figures->total = d.sum;
     // Rank 1 is the largest count; equal counts keep the order of the file,
     // and entries without a count come last.
-    auto& entries = dictionaries[dictionary_name()].second;
-    std::stable_sort(entries.begin(), entries.end(), [](const Frequency& a, const Frequency& b) {
+    std::stable_sort(frequencies->begin(), frequencies->end(), [](const Frequency& a, const Frequency& b) {
         return !a.overflow && (b.overflow || a.count > b.count);
     });
 }
