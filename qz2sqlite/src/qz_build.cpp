@@ -122,9 +122,15 @@ File open_input(const std::string& path, bool may_be_missing) {
     return file;
 }
 
+// One line on the terminal, rewritten in place: the file, and the line
+// reached when there is one to tell; then what the end of a build does.
 void progress_line(std::string_view file, std::uint64_t line) {
-    std::fprintf(stderr, "\rqz2sqlite: loading %.*s, line %llu ", static_cast<int>(file.size()), file.data(),
-                 static_cast<unsigned long long>(line));
+    std::fprintf(stderr, "\r\033[Kqz2sqlite: loading %.*s", static_cast<int>(file.size()), file.data());
+    if (line) std::fprintf(stderr, ", line %llu", static_cast<unsigned long long>(line));
+}
+
+void progress_note(bool shown, const char* doing) {
+    if (shown) std::fprintf(stderr, doing ? "\r\033[Kqz2sqlite: %s" : "\r\033[K", doing);
 }
 
 void load_one(Loader& loader, const std::string& dir, const Input& input, File file, const Progress& progress) {
@@ -147,7 +153,6 @@ void load_files(Loader& loader, const std::string& dir, File first, const Progre
                           {"out_dict.txt", File_role::word_dictionary},
                           {"out_comp.txt", File_role::key_dictionary}};
     for (const Input& input : rest) load_one(loader, dir, input, open_input(join(dir, input.name), false), progress);
-    if (progress) std::fputs("\r\033[K", stderr);
 }
 
 // Builds the whole database in `path` and returns the report.
@@ -165,6 +170,7 @@ std::string build(const std::string& path, const std::string& target_name, const
         Findings findings(writer);
         Loader loader(writer, findings);
         load_files(loader, options.dir, std::move(first), options.progress ? Progress(progress_line) : Progress());
+        progress_note(options.progress, "checking the load and building the indexes");
         loader.finish();
         writer.finish();
         write_loaded_table(db, loader);
@@ -192,11 +198,12 @@ int build_database(const Build_options& options, std::FILE* report, std::FILE* e
             throw Build_error("cannot write " + target + ": " + e.what());
         }
         swap_in(temporary, target);
+        progress_note(options.progress, nullptr);
         std::fwrite(text.data(), 1, text.size(), report);
         std::fflush(report);
         return 0;
     } catch (const Build_error& e) {
-        if (options.progress) std::fputs("\r\033[K", stderr);
+        progress_note(options.progress, nullptr);
         std::fprintf(errors, "qz2sqlite: %s\n", e.what());
         return 1;
     }
