@@ -20,6 +20,10 @@ CONFIGURE_SAN = cmake -S . -B "$(SAN_DIR)" -DCMAKE_BUILD_TYPE=Debug -DTHES_SANIT
 # $(call build_in,folder[,targets]): builds the targets (every one when none
 # is named) in a configured build folder.
 build_in = cmake --build "$(1)" -j $(JOBS)$(if $(2), --target $(2))
+# $(call if_loader,targets): the targets when the build folder has
+# qz2sqlite (CMake found SQLite3 there), else nothing; for a recipe, after
+# the folder is configured.
+if_loader = $$(grep -qx 'QZ2SQLITE:INTERNAL=ON' "$(BUILD_DIR)/CMakeCache.txt" && echo "$(1)")
 # $(call need_tests,folder): stops unless that build has the tests.
 need_tests = @grep -qx 'THES_TESTS:INTERNAL=ON' "$(1)/CMakeCache.txt" || { \
 	echo "make test: GoogleTest was not found when $(1) was configured, so there are no tests to run;" \
@@ -50,20 +54,22 @@ test:
 # Converts THES in RUN_DIR, which is created when missing and never
 # removed: there only the converter's own files are replaced (its copy of
 # the e-text, "thes1911.asc", its outputs, and console.txt, which receives
-# its standard output). THES may be that very copy.
+# its standard output). THES may be that very copy. Where qz2sqlite is
+# built, the outputs are then loaded into RUN_DIR/thesaurus.sqlite.
 run:
 	@test -f "$(THES)" || { echo "make run: no e-text at \"$(THES)\"; name one with THES=path/to/e-text" >&2; exit 1; }
 	$(CONFIGURE)
-	$(call build_in,$(BUILD_DIR),thes2qz)
+	$(call build_in,$(BUILD_DIR),thes2qz $(call if_loader,qz2sqlite))
 	mkdir -p "$(RUN_DIR)"
 	test "$(THES)" -ef "$(RUN_DIR)/thes1911.asc" || cp -f "$(THES)" "$(RUN_DIR)/thes1911.asc"
 	converter="$$(cd "$(BUILD_DIR)" && pwd)/thes2qz" && cd "$(RUN_DIR)" && "$$converter" > console.txt
 	@echo "Converted $(THES); outputs in $(RUN_DIR) (standard output in console.txt):"
 	@ls -l "$(RUN_DIR)"
+	$(QZ_RUN)
 
 install:
 	$(CONFIGURE)
-	$(call build_in,$(BUILD_DIR),$(PROGRAMS))
+	$(call build_in,$(BUILD_DIR),$(PROGRAMS) $(call if_loader,qz2sqlite))
 	cmake --install "$(BUILD_DIR)" --prefix "$(PREFIX)"
 
 # Times the converter against the I/O floor on the real e-text (or THES=path).
@@ -72,8 +78,9 @@ BENCH_RUNS ?= 5
 bench:
 	@test -f "$(BENCH_THES)" || { echo "make bench: no e-text at \"$(BENCH_THES)\"; name one with THES=path" >&2; exit 1; }
 	$(CONFIGURE)
-	$(call build_in,$(BUILD_DIR),thes2qz thes2qz_bench thes2qz_floor)
+	$(call build_in,$(BUILD_DIR),thes2qz thes2qz_bench thes2qz_floor $(call if_loader,qz2sqlite qz2sqlite_bench))
 	"$(BUILD_DIR)/thes2qz_bench" "$(BENCH_THES)" "$(BUILD_DIR)/thes2qz" "$(BUILD_DIR)/thes2qz_floor" $(BENCH_RUNS)
+	$(QZ_BENCH)
 
 # Times the converter of revision BASE against the work tree's, the two
 # taking turns, on every processor and on one: make bench-compare BASE=rev
@@ -124,3 +131,35 @@ fuzz:
 	    -rss_limit_mb=2048 -print_final_stats=1 -dict=fuzz/thes.dict "-artifact_prefix=$(FUZZ_ARTIFACTS)/" \
 	    $(FUZZ_FLAGS) \
 	    "$(FUZZ_DIR)/corpus" fuzz/corpus tests/fuzz_regressions
+	$(QZ_FUZZ)
+
+# qz2sqlite's fuzz target (the line reader and a whole load on arbitrary
+# bytes), run by `make fuzz` after the converter's, with the same options,
+# from the seeds in qz2sqlite/fuzz/corpus. Rerun one input with:
+# $(FUZZ_DIR)/qz2sqlite/qz_fuzz path/to/input
+QZ_FUZZ = @if [ -x "$(FUZZ_DIR)/qz2sqlite/qz_fuzz" ]; then \
+	    mkdir -p "$(FUZZ_DIR)/qz-corpus" && \
+	    "$(FUZZ_DIR)/qz2sqlite/qz_fuzz" -max_total_time=$(FUZZ_SECONDS) -max_len=$(FUZZ_MAX_LEN) -timeout=10 \
+	        -rss_limit_mb=2048 -print_final_stats=1 -dict=qz2sqlite/fuzz/qz.dict \
+	        "-artifact_prefix=$(FUZZ_ARTIFACTS)/" $(FUZZ_FLAGS) "$(FUZZ_DIR)/qz-corpus" qz2sqlite/fuzz/corpus; \
+	else echo "qz2sqlite is not built (CMake found no SQLite3): its fuzz target is skipped"; fi
+
+# qz2sqlite's benchmark, run by `make bench` after the converter's: the load
+# of the e-text's outputs against the sqlite3 shell's .import of the same
+# statements as one CSV, taking turns, then the time of each view.
+QZ_BENCH = @if [ -x "$(BUILD_DIR)/qz2sqlite/qz2sqlite_bench" ]; then \
+	    "$(BUILD_DIR)/qz2sqlite/qz2sqlite_bench" "$(BENCH_THES)" "$(BUILD_DIR)/thes2qz" \
+	        "$(BUILD_DIR)/qz2sqlite/qz2sqlite" sqlite3 $(BENCH_RUNS); \
+	else echo "qz2sqlite is not built (CMake found no SQLite3): its benchmark is skipped"; fi
+
+# `make run` then loads the outputs into $(RUN_DIR)/thesaurus.sqlite with
+# qz2sqlite (its report in $(RUN_DIR)/qz2sqlite.txt) and prints the
+# synonyms of one word from the new database with the sqlite3 shell.
+QZ_RUN = @if [ -x "$(BUILD_DIR)/qz2sqlite/qz2sqlite" ]; then \
+	    "$(BUILD_DIR)/qz2sqlite/qz2sqlite" "$(RUN_DIR)" > "$(RUN_DIR)/qz2sqlite.txt" && \
+	    echo "Loaded into $(RUN_DIR)/thesaurus.sqlite (report in qz2sqlite.txt); synonyms of 'existence':" && \
+	    if command -v sqlite3 > /dev/null; then \
+	        sqlite3 -header -column "$(RUN_DIR)/thesaurus.sqlite" \
+	            "SELECT head, pos, grp, segment, other_words FROM synonyms WHERE word = 'existence' ORDER BY seq"; \
+	    else echo "(no sqlite3 shell on PATH to show them: install the sqlite3 package)"; fi; \
+	else echo "qz2sqlite is not built (CMake found no SQLite3): no database"; fi

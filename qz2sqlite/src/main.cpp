@@ -1,0 +1,80 @@
+// qz2sqlite: loads the outputs of thes2qz into an SQLite database.
+//
+//   qz2sqlite [DIR] [-o FILE]
+//
+// Exit status: 0 loaded (whatever the findings), 1 a file could not be
+// read or the database could not be written, 2 wrong usage.
+#include <malloc.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "qz_build.h"
+
+namespace {
+
+constexpr const char* usage =
+    "Usage: qz2sqlite [DIR] [-o FILE]\n"
+    "Loads the outputs of thes2qz in DIR (default: the current folder) into the\n"
+    "SQLite database FILE (default: DIR/thesaurus.sqlite) and prints an integrity\n"
+    "report. Reads class1.QZ, class2.qz, ... while they exist, remarks.qz, words.qz,\n"
+    "out_dict.txt and out_comp.txt. The database is built beside FILE and replaces\n"
+    "it only when complete.\n"
+    "\n"
+    "  -o FILE     the database to write\n"
+    "  -h, --help  print this help\n"
+    "\n"
+    "Exit status: 0 loaded, 1 a file could not be read or the database could not\n"
+    "be written, 2 wrong usage.\n";
+
+int wrong_usage(const std::string& why) {
+    std::fprintf(stderr, "qz2sqlite: %s\nTry 'qz2sqlite --help'.\n", why.c_str());
+    return 2;
+}
+
+}  // namespace
+
+// No memory statistics in SQLite (they cost a lock on every allocation),
+// and one heap that keeps what it has: SQLite's sorter and page cache
+// allocate and free large blocks again and again during a build, and a
+// second heap for the writer thread would hold memory of its own.
+void tune_process() {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
+    mallopt(M_ARENA_MAX, 1);
+}
+
+int main(int argc, char** argv) {
+    tune_process();
+    qz::Build_options options;
+    bool have_dir = false, have_output = false, options_end = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (!options_end && (arg == "-h" || arg == "--help")) {
+            std::fputs(usage, stdout);
+            return 0;
+        }
+        if (!options_end && arg == "--") {
+            options_end = true;
+        } else if (!options_end && arg == "-o") {
+            if (have_output) return wrong_usage("-o given twice");
+            if (i + 1 == argc || argv[i + 1][0] == '\0') return wrong_usage("-o needs a file name");
+            options.output = argv[++i];
+            have_output = true;
+        } else if (!options_end && arg.size() > 1 && arg[0] == '-') {
+            return wrong_usage("unknown option " + std::string(arg));
+        } else {
+            if (have_dir) return wrong_usage("more than one folder given");
+            if (arg.empty()) return wrong_usage("an empty folder name");
+            options.dir = std::string(arg);
+            have_dir = true;
+        }
+    }
+    options.progress = isatty(STDERR_FILENO) == 1;
+    return qz::build_database(options, stdout, stderr);
+}

@@ -1,0 +1,212 @@
+// Building a database: the files in their order, the temporary file, the
+// pragmas of a throw-away build, one transaction, and the swap.
+#include "qz_build.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+
+#include "qz_db.h"
+#include "qz_findings.h"
+#include "qz_load.h"
+#include "qz_report.h"
+#include "qz_schema.h"
+#include "qz_writer.h"
+
+namespace qz {
+namespace {
+
+// A file that cannot be read, or a database that cannot be written.
+class Build_error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+std::string join(const std::string& dir, const std::string& name) {
+    return dir.empty() || dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+std::string folder_of(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string base_name(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// ---- the temporary file, removed on failure and on a deadly signal ----
+
+char temporary_path[4096];
+
+void remove_temporary_and_die(int signal_number) {
+    if (temporary_path[0]) unlink(temporary_path);
+    std::signal(signal_number, SIG_DFL);
+    std::raise(signal_number);
+}
+
+class Temporary_file {
+public:
+    explicit Temporary_file(const std::string& target) {
+        std::string name = target + ".XXXXXX";
+        if (name.size() >= sizeof temporary_path) throw Build_error("cannot write " + target + ": the name is too long");
+        const int fd = mkstemp(name.data());
+        if (fd < 0) throw Build_error("cannot write " + target + ": " + std::strerror(errno));
+        const mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
+        close(fd);
+        path_ = name;
+        std::memcpy(temporary_path, name.c_str(), name.size() + 1);
+        for (const int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, remove_temporary_and_die);
+    }
+    ~Temporary_file() {
+        if (!path_.empty()) unlink(path_.c_str());
+        forget();
+    }
+    const std::string& path() const { return path_; }
+    // The file has become the target: nothing to remove any more.
+    void kept() {
+        path_.clear();
+        forget();
+    }
+
+private:
+    static void forget() {
+        for (const int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, SIG_DFL);
+        temporary_path[0] = '\0';
+    }
+    std::string path_;
+};
+
+bool sync_path(const std::string& path, int flags) {
+    const int fd = open(path.c_str(), flags);
+    if (fd < 0) return false;
+    const bool synced = fsync(fd) == 0;
+    return close(fd) == 0 && synced;
+}
+
+// Makes the complete temporary file the target, durably.
+void swap_in(Temporary_file& temporary, const std::string& target) {
+    if (!sync_path(temporary.path(), O_RDONLY) || rename(temporary.path().c_str(), target.c_str()) != 0)
+        throw Build_error("cannot write " + target + ": " + std::strerror(errno));
+    temporary.kept();
+    if (!sync_path(folder_of(target), O_RDONLY | O_DIRECTORY))
+        throw Build_error("cannot write " + target + ": syncing its folder: " + std::strerror(errno));
+}
+
+// ---- the files ----
+
+struct Input {
+    std::string name;
+    File_role role;
+};
+
+struct File_closer {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, File_closer>;
+
+File open_input(const std::string& path, bool may_be_missing) {
+    File file(std::fopen(path.c_str(), "rb"));
+    if (!file && !(may_be_missing && errno == ENOENT))
+        throw Build_error("cannot read " + path + ": " + std::strerror(errno));
+    return file;
+}
+
+// One line on the terminal, rewritten in place: the file, and the line
+// reached when there is one to tell; then what the end of a build does.
+void progress_line(std::string_view file, std::uint64_t line) {
+    std::fprintf(stderr, "\r\033[Kqz2sqlite: loading %.*s", static_cast<int>(file.size()), file.data());
+    if (line) std::fprintf(stderr, ", line %llu", static_cast<unsigned long long>(line));
+}
+
+void progress_note(bool shown, const char* doing) {
+    if (shown) std::fprintf(stderr, doing ? "\r\033[Kqz2sqlite: %s" : "\r\033[K", doing);
+}
+
+void load_one(Loader& loader, const std::string& dir, const Input& input, File file, const Progress& progress) {
+    if (progress) progress(input.name, 0);
+    const int error = loader.load(input.name, input.role, file.get(), progress);
+    if (error) throw Build_error("cannot read " + join(dir, input.name) + ": " + std::strerror(error));
+}
+
+// Loads the files in their order; `first` is "class1.QZ", opened already.
+void load_files(Loader& loader, const std::string& dir, File first, const Progress& progress) {
+    load_one(loader, dir, {"class1.QZ", File_role::class_file}, std::move(first), progress);
+    for (int n = 2;; ++n) {
+        const std::string name = "class" + std::to_string(n) + ".qz";
+        File file = open_input(join(dir, name), true);
+        if (!file) break;
+        load_one(loader, dir, {name, File_role::class_file}, std::move(file), progress);
+    }
+    const Input rest[] = {{"remarks.qz", File_role::remarks},
+                          {"words.qz", File_role::word_index},
+                          {"out_dict.txt", File_role::word_dictionary},
+                          {"out_comp.txt", File_role::key_dictionary}};
+    for (const Input& input : rest) load_one(loader, dir, input, open_input(join(dir, input.name), false), progress);
+}
+
+// Builds the whole database in `path` and returns the report.
+std::string build(const std::string& path, const std::string& target_name, const Build_options& options,
+                  File first) {
+    Database db(path);
+    db.exec("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA locking_mode = EXCLUSIVE;"
+            "PRAGMA cache_size = -8192;");
+    if (getenv("QZP")) db.exec(getenv("QZP"));
+    db.exec(tables_sql);
+    db.exec("BEGIN");
+    std::string report;
+    {
+        Row_writer writer(db);
+        Findings findings(writer);
+        Loader loader(writer, findings);
+        load_files(loader, options.dir, std::move(first), options.progress ? Progress(progress_line) : Progress());
+        progress_note(options.progress, "checking the load and building the indexes");
+        loader.finish();
+        writer.finish();
+        write_loaded_table(db, loader);
+        report = format_report(target_name, loader, findings);
+    }
+    db.exec(views_sql);
+    // Statistics for the query planner, from a sample of each index.
+    db.exec("PRAGMA analysis_limit = 1000; ANALYZE;");
+    db.exec("COMMIT");
+    db.close();
+    return report;
+}
+
+}  // namespace
+
+int build_database(const Build_options& options, std::FILE* report, std::FILE* errors) {
+    const std::string target = options.output.empty() ? join(options.dir, "thesaurus.sqlite") : options.output;
+    try {
+        File first = open_input(join(options.dir, "class1.QZ"), false);
+        Temporary_file temporary(target);
+        std::string text;
+        try {
+            text = build(temporary.path(), base_name(target), options, std::move(first));
+        } catch (const Db_error& e) {
+            throw Build_error("cannot write " + target + ": " + e.what());
+        }
+        swap_in(temporary, target);
+        progress_note(options.progress, nullptr);
+        std::fwrite(text.data(), 1, text.size(), report);
+        std::fflush(report);
+        return 0;
+    } catch (const Build_error& e) {
+        progress_note(options.progress, nullptr);
+        std::fprintf(errors, "qz2sqlite: %s\n", e.what());
+        return 1;
+    }
+}
+
+}  // namespace qz

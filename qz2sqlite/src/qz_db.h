@@ -1,0 +1,66 @@
+// The database layer: one SQLite connection and its prepared statements.
+//
+// Every SQLite return code is checked; a failure throws `Db_error` with
+// SQLite's own reason. Only fixed SQL texts of this program are prepared or
+// executed; values from a load reach SQLite through bound parameters only.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace qz {
+
+class Db_error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Database {
+public:
+    // Opens (and creates) the database file at `path`, read-write.
+    explicit Database(const std::string& path);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    void exec(const char* sql);
+    // Closes the connection; throws when SQLite cannot close it cleanly.
+    void close();
+    sqlite3* handle() const { return db_; }
+    [[noreturn]] void fail(const char* doing) const;
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// One prepared statement. Texts are bound without a copy: a bound text
+// must stay in place until `run` or `row` has used it.
+class Query {
+public:
+    Query(Database& db, const char* sql);
+    ~Query();
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    void text(int index, std::string_view utf8);
+    void integer(int index, std::int64_t value);
+    void null(int index);
+
+    // Runs a statement that returns no rows, then makes it ready for the next.
+    void run();
+    // Steps to the next row of a query; false (and ready again) after the last.
+    bool row();
+    std::int64_t column_integer(int index) const;
+    std::string column_text(int index) const;
+
+private:
+    Database& db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+}  // namespace qz

@@ -1,0 +1,77 @@
+// The load: reads the converter's outputs, file by file in the order they
+// are given, and puts every line into the database.
+//
+// Declarations fill the schema tables; object declarations and the objects
+// that statements name become `objects` rows (name and class, each once);
+// statements become `statements` rows in file order, each argument an
+// object or a text; dictionary entries become `frequencies` rows. A line
+// is read against the declarations before it. Every inconsistency is a
+// finding (see qz_findings.h); nothing in the input stops a load, only a
+// file that cannot be read or a database that cannot be written does.
+// Texts are stored as UTF-8 (cp437.h).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "qz_findings.h"
+#include "qz_names.h"
+#include "qz_writer.h"
+
+namespace qz {
+
+enum class File_role { class_file, remarks, word_index, word_dictionary, key_dictionary };
+
+// What one file brought.
+struct File_figures {
+    std::string name;
+    File_role role = File_role::class_file;
+    std::uint64_t lines = 0;
+    std::uint64_t unfit = 0;
+    std::uint64_t classes = 0, links = 0, categories = 0, members = 0;
+    std::uint64_t object_declarations = 0;
+    std::uint64_t statements = 0;
+    std::vector<std::pair<std::string, std::uint64_t>> by_link;  // statements per link, in order of first use
+    std::uint64_t entries = 0, total = 0;                        // of a dictionary
+    std::uint64_t declarations() const { return classes + links + categories + members + object_declarations; }
+};
+
+// Objects per class, after the load. The classes of one category that are
+// named by the category and one more character (the per-letter classes of
+// word keys, "Ne", "Nf", ...) are counted together as "N*".
+struct Class_figure {
+    std::string name;
+    std::uint64_t objects = 0;
+    std::uint64_t classes = 1;
+};
+
+using Progress = std::function<void(std::string_view file, std::uint64_t line)>;
+
+class Loader {
+public:
+    Loader(Row_writer& writer, Findings& findings);
+    ~Loader();
+
+    // Loads one file under its report name. Returns 0, or the errno of the
+    // read error that stopped it.
+    int load(std::string_view name, File_role role, std::FILE* file, const Progress& progress = {});
+
+    // Runs the checks that need the whole load, writes the objects, and
+    // builds the indexes (through the writer: `Row_writer::finish` ends it).
+    void finish();
+
+    const std::vector<File_figures>& files() const;
+    // Most objects first; `together` counts per-letter classes together.
+    std::vector<Class_figure> objects_by_class(bool together) const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace qz

@@ -1,0 +1,144 @@
+// The integrity report: formatting for standard output, and the `loaded` table.
+#include "qz_report.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "cp437.h"
+
+namespace qz {
+namespace {
+
+std::string decimal(std::uint64_t n) { return std::to_string(n); }
+
+// A text with its control bytes (and DEL) shown as \xNN.
+std::string printable(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string padded(const std::string& s, std::size_t width) {
+    return s.size() >= width ? s + " " : s + std::string(width - s.size(), ' ');
+}
+
+std::string plural(std::uint64_t n, const char* one, const char* many) {
+    return decimal(n) + " " + (n == 1 ? one : many);
+}
+
+// "5 classes, 16 links": the declarations of a file that it has.
+std::string declaration_kinds(const File_figures& f) {
+    const std::pair<std::uint64_t, std::pair<const char*, const char*>> kinds[] = {
+        {f.classes, {"class", "classes"}},
+        {f.links, {"link", "links"}},
+        {f.categories, {"category", "categories"}},
+        {f.members, {"member", "members"}}};
+    std::string s;
+    for (const auto& [n, words] : kinds)
+        if (n) s += (s.empty() ? "" : ", ") + plural(n, words.first, words.second);
+    return s;
+}
+
+std::string file_summary(const File_figures& f) {
+    std::string s = plural(f.lines, "line", "lines") + ": ";
+    if (f.role == File_role::word_dictionary || f.role == File_role::key_dictionary) {
+        s += plural(f.entries, "entry", "entries") + " counting " + decimal(f.total);
+    } else {
+        const std::uint64_t schema = f.classes + f.links + f.categories + f.members;
+        if (schema) s += plural(schema, "declaration", "declarations") + " (" + declaration_kinds(f) + "), ";
+        s += plural(f.object_declarations, "object declaration", "object declarations") + ", " +
+             plural(f.statements, "statement", "statements");
+    }
+    if (f.unfit) s += ", " + plural(f.unfit, "line", "lines") + " that fit no form";
+    return s;
+}
+
+std::string links_summary(const File_figures& f) {
+    auto by_link = f.by_link;
+    std::stable_sort(by_link.begin(), by_link.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::string s;
+    for (const auto& [link, count] : by_link) s += (s.empty() ? "" : ", ") + printable(link) + " " + decimal(count);
+    return s;
+}
+
+std::string objects_summary(const Loader& loader) {
+    std::uint64_t all = 0;
+    std::string s;
+    for (const Class_figure& c : loader.objects_by_class(true)) {
+        all += c.objects;
+        s += ", " + printable(c.name) + " " + decimal(c.objects);
+        if (c.classes > 1) s += " (" + decimal(c.classes) + " classes)";
+    }
+    return decimal(all) + s;
+}
+
+void append_findings(std::string& out, const Findings& findings) {
+    for (int k = 0; k < kind_count; ++k) {
+        const Kind kind = static_cast<Kind>(k);
+        const std::uint64_t n = findings.count(kind);
+        out += "  " + std::string(kind_name(kind).title) + ": " + decimal(n) + "\n";
+        for (const Example& e : findings.examples(kind)) {
+            out += "    " + e.file + (e.line ? ":" + decimal(e.line) : std::string()) + ": " + printable(e.text) + "\n";
+            out += "      " + printable(e.detail) + "\n";
+        }
+        if (n > findings.examples(kind).size())
+            out += "    and " + decimal(n - findings.examples(kind).size()) + " more (kind '" + kind_name(kind).key +
+                   "' in the table findings)\n";
+    }
+}
+
+}  // namespace
+
+std::string format_report(const std::string& database_name, const Loader& loader, const Findings& findings) {
+    std::string out = "Loaded into " + database_name + ":\n";
+    for (const File_figures& f : loader.files()) {
+        out += "  " + padded(f.name, 14) + file_summary(f) + "\n";
+        if (f.statements) out += "  " + std::string(14, ' ') + links_summary(f) + "\n";
+    }
+    out += "  " + padded("objects", 14) + objects_summary(loader) + "\n";
+    out += "Findings:\n";
+    append_findings(out, findings);
+    return out;
+}
+
+void write_loaded_table(Database& db, const Loader& loader) {
+    Query insert(db, "INSERT INTO loaded(file, what, name, count) VALUES(?1, ?2, ?3, ?4)");
+    std::string utf8;
+    auto row = [&](const std::string& file, const char* what, std::string_view name, std::uint64_t count) {
+        insert.text(1, file);
+        insert.text(2, what);
+        utf8.clear();
+        append_utf8(utf8, name);
+        insert.text(3, utf8);
+        insert.integer(4, static_cast<std::int64_t>(count));
+        insert.run();
+    };
+    for (const File_figures& f : loader.files()) {
+        row(f.name, "lines", "", f.lines);
+        row(f.name, "lines that fit no form", "", f.unfit);
+        if (f.role == File_role::word_dictionary || f.role == File_role::key_dictionary) {
+            row(f.name, "entries", "", f.entries);
+            row(f.name, "total", "", f.total);
+            continue;
+        }
+        row(f.name, "class declarations", "", f.classes);
+        row(f.name, "link declarations", "", f.links);
+        row(f.name, "categories", "", f.categories);
+        row(f.name, "category members", "", f.members);
+        row(f.name, "object declarations", "", f.object_declarations);
+        row(f.name, "statements", "", f.statements);
+        for (const auto& [link, count] : f.by_link) row(f.name, "statements by link", link, count);
+    }
+    for (const Class_figure& c : loader.objects_by_class(false)) row("", "objects by class", c.name, c.objects);
+}
+
+}  // namespace qz

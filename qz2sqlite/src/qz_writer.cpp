@@ -1,0 +1,156 @@
+// The row writer: batches of rows, applied on a second thread or in place.
+#include "qz_writer.h"
+
+#include <sched.h>
+
+#include <system_error>
+
+namespace qz {
+namespace {
+
+constexpr std::size_t batch_ops = 4096;
+constexpr std::size_t batch_bytes = 1 << 20;
+constexpr std::size_t batches_waiting = 2;  // the caller waits when this many wait for SQLite
+
+bool may_use_second_processor() {
+    cpu_set_t set;
+    return sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) >= 2;
+}
+
+}  // namespace
+
+Row_writer::Row_writer(Database& db) : db_(db), current_(std::make_unique<Batch>()) {
+    if (!may_use_second_processor()) return;
+    try {
+        thread_ = std::thread(&Row_writer::run_thread, this);
+    } catch (const std::system_error&) {
+        // No thread to be had: every batch is applied in place.
+    }
+}
+
+Row_writer::~Row_writer() {
+    if (!thread_.joinable()) return;
+    {
+        std::lock_guard lock(mutex_);
+        full_.clear();
+        closing_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+}
+
+int Row_writer::prepare(const char* sql) {
+    if (prepared_ == max_queries) throw Db_error("too many statements for one writer");
+    sql_[prepared_] = sql;
+    return static_cast<int>(prepared_++);
+}
+
+void Row_writer::begin(int query) { current_->ops.push_back({query, nullptr, current_->cells.size(), 0}); }
+
+void Row_writer::integer(std::int64_t value) { current_->cells.push_back({Cell::integer, value, 0}); }
+
+void Row_writer::text(std::string_view utf8) {
+    current_->cells.push_back({Cell::text, static_cast<std::int64_t>(current_->bytes.size()), utf8.size()});
+    current_->bytes.append(utf8);
+}
+
+void Row_writer::null() { current_->cells.push_back({Cell::null, 0, 0}); }
+
+void Row_writer::end() {
+    Op& op = current_->ops.back();
+    op.cells = current_->cells.size() - op.first_cell;
+    if (current_->ops.size() >= batch_ops || current_->bytes.size() >= batch_bytes) hand_over();
+}
+
+void Row_writer::exec(const char* sql) {
+    current_->ops.push_back({-1, sql, current_->cells.size(), 0});
+    hand_over();
+}
+
+void Row_writer::hand_over() {
+    if (current_->ops.empty()) return;
+    if (!thread_.joinable()) {
+        apply(*current_);
+        return;
+    }
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return failed_ || full_.size() < batches_waiting; });
+    if (failed_) throw_failure();
+    full_.push_back(std::move(current_));
+    if (spare_.empty()) {
+        current_ = std::make_unique<Batch>();
+    } else {
+        current_ = std::move(spare_.back());
+        spare_.pop_back();
+    }
+    changed_.notify_all();
+}
+
+void Row_writer::finish() {
+    hand_over();
+    if (!thread_.joinable()) return;
+    {
+        std::lock_guard lock(mutex_);
+        closing_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+    if (failed_) throw_failure();
+}
+
+void Row_writer::throw_failure() { throw Db_error(failure_); }
+
+void Row_writer::run_thread() {
+    for (;;) {
+        std::unique_ptr<Batch> batch;
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] { return closing_ || !full_.empty(); });
+            if (full_.empty()) return;
+            batch = std::move(full_.front());
+            full_.pop_front();
+        }
+        std::string failure;
+        try {
+            if (!failed_) apply(*batch);
+        } catch (const Db_error& e) {
+            failure = e.what();
+        }
+        std::lock_guard lock(mutex_);
+        if (!failure.empty() && !failed_) {
+            failed_ = true;
+            failure_ = failure;
+        }
+        spare_.push_back(std::move(batch));
+        changed_.notify_all();
+    }
+}
+
+// Runs every operation of the batch, then empties it for reuse.
+void Row_writer::apply(Batch& batch) {
+    for (const Op& op : batch.ops) {
+        if (op.query < 0) {
+            db_.exec(op.sql);
+            continue;
+        }
+        if (queries_.size() <= static_cast<std::size_t>(op.query)) queries_.resize(op.query + 1);
+        auto& query = queries_[op.query];
+        if (!query) query = std::make_unique<Query>(db_, sql_[op.query]);
+        for (std::size_t i = 0; i < op.cells; ++i) {
+            const Cell& cell = batch.cells[op.first_cell + i];
+            const int index = static_cast<int>(i + 1);
+            if (cell.kind == Cell::integer)
+                query->integer(index, cell.value);
+            else if (cell.kind == Cell::text)
+                query->text(index, std::string_view(batch.bytes).substr(cell.value, cell.length));
+            else
+                query->null(index);
+        }
+        query->run();
+    }
+    batch.ops.clear();
+    batch.cells.clear();
+    batch.bytes.clear();
+}
+
+}  // namespace qz

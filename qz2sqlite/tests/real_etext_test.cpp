@@ -1,0 +1,87 @@
+// The real e-text: converted by the converter of the same build in a
+// scratch folder, then loaded. Its figures are those of the current
+// converter: a change to the converter's outputs shows here first.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "support.h"
+
+namespace {
+
+using namespace qz_test;
+using Rows = std::vector<std::string>;
+
+const fs::path etext = fs::path(SHARED_DATA_DIR) / "thes1911-r15a.asc";
+
+class RealEtext : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!fs::exists(etext)) return;
+        folder_ = new Scratch;
+        fs::copy_file(etext, *folder_ / "thes1911.asc");
+        converted_ = run({THES2QZ_PATH}, folder_->path()).status == 0;
+        if (converted_) loaded_ = new Outcome(run({QZ2SQLITE_PATH}, folder_->path()));
+    }
+    static void TearDownTestSuite() {
+        delete loaded_;
+        delete folder_;
+    }
+    void SetUp() override {
+        if (!folder_) GTEST_SKIP() << "no real e-text at " << etext << " (../shared is absent)";
+        ASSERT_TRUE(converted_) << "the converter failed on the real e-text";
+        ASSERT_EQ(loaded_->status, 0) << loaded_->err;
+    }
+    static Rows query(const std::string& sql) { return rows(*folder_ / "thesaurus.sqlite", sql); }
+
+    static Scratch* folder_;
+    static bool converted_;
+    static Outcome* loaded_;
+};
+Scratch* RealEtext::folder_ = nullptr;
+bool RealEtext::converted_ = false;
+Outcome* RealEtext::loaded_ = nullptr;
+
+// One test, so that the conversion and the load run once (a minute under
+// the sanitizers). Statements loaded are the lines of each file less its
+// declarations and the lines that fit no form; a dictionary's entries are
+// its lines less the header and the total.
+TEST_F(RealEtext, LoadsWithItsFigures) {
+    EXPECT_EQ(loaded_->err, "");
+    EXPECT_EQ(query("SELECT file FROM loaded AS l WHERE what = 'lines' AND count <> "
+                    "(SELECT sum(count) FROM loaded WHERE file = l.file AND what IN ('lines that fit no form', "
+                    "'class declarations', 'link declarations', 'categories', 'category members', "
+                    "'object declarations', 'statements', 'entries')) + "
+                    "CASE WHEN file LIKE 'out_%' THEN 2 ELSE 0 END"),
+              Rows{});
+    for (const auto& [file, lines] : std::vector<std::pair<std::string, std::string>>{
+             {"class1.QZ", "45033"}, {"class2.qz", "16672"}, {"class3.qz", "24823"}, {"class4.qz", "39428"},
+             {"class5.qz", "32058"}, {"remarks.qz", "10257"}, {"words.qz", "105993"}, {"out_dict.txt", "38270"},
+             {"out_comp.txt", "61226"}}) {
+        const std::string bytes = read_file(*folder_ / file);
+        EXPECT_EQ(std::to_string(std::count(bytes.begin(), bytes.end(), '\n')), lines) << file;
+        EXPECT_EQ(query("SELECT lines FROM files WHERE name = '" + file + "'"), Rows{lines}) << file;
+    }
+    EXPECT_EQ(query("SELECT count(*) FROM statements"), Rows{"219582"});
+    EXPECT_EQ(query("SELECT count(*) FROM objects"), Rows{"155180"});
+    // 54,382 object declarations, 39 of them declaring an object again.
+    EXPECT_EQ(query("SELECT count(*) FROM objects WHERE seq IS NOT NULL"), Rows{"54343"});
+    EXPECT_EQ(query("SELECT dictionary, count(*), sum(count) FROM frequencies GROUP BY dictionary"),
+              (Rows{"word keys|61224|96849", "words|38268|151963"}));
+
+    EXPECT_EQ(query("SELECT kind, count(*) FROM findings GROUP BY kind ORDER BY kind"),
+              (Rows{"declared_twice|39", "empty_group|19", "empty_segment|40", "misfit_argument|1",
+                    "unindexed_word_key|13", "unknown_class|11"}));
+
+    EXPECT_EQ(query("SELECT count(*), count(DISTINCT number) FROM heads"), (Rows{"1043|1043"}));
+    EXPECT_EQ(query("SELECT head, other_words FROM synonyms WHERE word = 'existence' ORDER BY seq"),
+              (Rows{"Existence.1|being, entity, ens, esse, subsistence", "Life.359|"}));
+    EXPECT_EQ(query("SELECT head, reference, number, target FROM cross_refs ORDER BY seq"),
+              (Rows{"Unity.87|opp|100|Plurality.100", "Plurality.100|opp|87|Unity.87"}));
+    EXPECT_EQ(query("SELECT heading FROM head_place WHERE head = 'Intrinsicality.5' ORDER BY seq"),
+              (Rows{"INTERNAL CONDITIONS", "3. FORMAL EXISTENCE"}));
+    EXPECT_EQ(query("SELECT key, count FROM most_frequent WHERE dictionary = 'words' LIMIT 3"),
+              (Rows{"the|4071", "of|3152", "in|2367"}));
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+// Helpers of the qz2sqlite tests: scratch folders, running the program,
+// reading files, and reading rows back from a database.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace qz_test {
+
+namespace fs = std::filesystem;
+
+// A fresh folder under the system's temporary folder, removed at the end.
+class Scratch {
+public:
+    Scratch();
+    ~Scratch();
+    const fs::path& path() const { return path_; }
+    fs::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    fs::path path_;
+};
+
+struct Outcome {
+    int status = -1;  // the exit status, or -1 when the program did not exit normally
+    std::string out;
+    std::string err;
+};
+
+// Runs `argv` (argv[0] a path) in `folder`, standard input empty.
+Outcome run(const std::vector<std::string>& argv, const fs::path& folder);
+
+std::string read_file(const fs::path& path);
+void write_file(const fs::path& path, const std::string& bytes);
+
+// Copies the sample's reviewed converter outputs into `folder`.
+void copy_sample_outputs(const fs::path& folder);
+
+// Every row of `sql` on the database at `path`, columns joined by "|"
+// (NULL shown as "~").
+std::vector<std::string> rows(const fs::path& database, const std::string& sql);
+
+// The files of a folder, by name.
+std::vector<std::string> names_in(const fs::path& folder);
+
+}  // namespace qz_test
