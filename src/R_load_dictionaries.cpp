@@ -34,21 +34,17 @@ struct Frequency_dictionary::State {
         return *keys;
     }
 
-    // `key` as stored: with one space in front when it begins with "A" to
-    // "Z", so that it sorts before every key in small letters. Valid until
-    // the next call.
-    std::string_view stored_form(std::string_view key) {
-        stored.clear();
-        if (!key.empty() && key.front() >= 'A' && key.front() <= 'Z') stored += ' ';
-        stored += key;
-        return stored;
+    // What stands before `key` as stored: one space when it begins with "A"
+    // to "Z", so that it sorts before every key in small letters.
+    static std::string_view stored_prefix(std::string_view key) {
+        return !key.empty() && key.front() >= 'A' && key.front() <= 'Z' ? " " : "";
     }
 
-    // Counts the key of `record` (see Key_table::append_record).
-    int count_record(std::string_view record, std::uint64_t hash, int capacity) {
+    // Counts the key of `probe`, whose record is in `in`.
+    int count_probe(const Key_records& in, const Key_probe& probe, int capacity) {
         // The counts array bounds the capacity whatever the caller asks for.
         const int limit = std::min(capacity, Frequency_dictionary::capacity);
-        const int index = key_table().find(record, hash, key_count < limit);
+        const int index = key_table().find(in, probe, key_count < limit);
         if (index < 0) return -1;
         key_count = first_entry + keys->size();
         const int entry = first_entry + index;
@@ -57,19 +53,14 @@ struct Frequency_dictionary::State {
     }
 
     void gather(std::string_view key, int capacity) {
-        const std::uint64_t hash = Key_table::append_record(gathered_records, stored_form(key));
-        key_table().prefetch(hash);
-        gathered.push_back({gathered_records.size(), hash, capacity});
+        const Key_probe probe = gathered_records.append(stored_prefix(key), key);
+        key_table().prefetch(probe);
+        gathered.push_back({probe, capacity});
         if (gathered.size() == batch_size) count_gathered();
     }
 
     void count_gathered() {
-        const std::string_view records = gathered_records;
-        std::size_t start = 0;
-        for (const Gathered& occurrence : gathered) {
-            count_record(records.substr(start, occurrence.end - start), occurrence.hash, occurrence.capacity);
-            start = occurrence.end;
-        }
+        for (const Gathered& occurrence : gathered) count_probe(gathered_records, occurrence.probe, occurrence.capacity);
         gathered.clear();
         gathered_records.clear();
     }
@@ -84,19 +75,16 @@ struct Frequency_dictionary::State {
     // (zero pages from the system: the entries never used cost nothing).
     std::unique_ptr<int[], Free_counts> counts;
     int key_count = 0;
-    std::string stored;  // the key being counted, as stored
-    std::string record;  // the record of a key counted at once
+    Key_records record;  // the record of a key counted at once
 
-    // Occurrences gathered and not yet counted: their records back to back,
-    // and for each where its record ends, its hash and the capacity it is
-    // counted with.
+    // Occurrences gathered and not yet counted: their probes, with the
+    // capacity each is counted with, and their records.
     struct Gathered {
-        std::size_t end;
-        std::uint64_t hash;
+        Key_probe probe;
         int capacity;
     };
     static constexpr std::size_t batch_size = 16;
-    std::string gathered_records;
+    Key_records gathered_records;
     std::vector<Gathered> gathered;
 };
 
@@ -107,8 +95,8 @@ Frequency_dictionary::~Frequency_dictionary() = default;
 int Frequency_dictionary::count(std::string_view key, int capacity) {
     state_->count_gathered();
     state_->record.clear();
-    const std::uint64_t hash = Key_table::append_record(state_->record, state_->stored_form(key));
-    return state_->count_record(state_->record, hash, capacity);
+    const Key_probe probe = state_->record.append(State::stored_prefix(key), key);
+    return state_->count_probe(state_->record, probe, capacity);
 }
 
 void Frequency_dictionary::count_later(std::string_view key, int capacity) { state_->gather(key, capacity); }

@@ -1,9 +1,10 @@
 // The key table of a frequency dictionary: folding, hashing, the
 // open-addressed table and the key order.
 //
-// A lookup folds the key, hashes the folded bytes and probes the table
-// linearly; a slot keeps the key's length and first folded bytes, so that
-// short keys are settled in the slot itself. The table never fills beyond
+// A key is made ready for lookup in one pass over its bytes, eight at a
+// time: copied, folded, hashed and tagged. A lookup probes the table
+// linearly; a slot keeps the key's tag (its length and first folded
+// bytes), so that short keys are settled in the slot itself. The table never fills beyond
 // half its slots. The key order is needed only when a dictionary is
 // written, so the keys are sorted then: by their first eight folded bytes
 // with a radix sort, then by the rest where those are equal.
@@ -12,7 +13,6 @@
 #include <sys/mman.h>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <new>
 
@@ -53,15 +53,6 @@ void free_large(void* memory, std::size_t bytes) {
 
 namespace {
 
-// The bytes of a key as the key order sees them: "A" to "Z" read as "a" to
-// "z", every other byte as itself.
-constexpr std::array<unsigned char, 256> folded_byte = [] {
-    std::array<unsigned char, 256> table{};
-    for (int byte = 0; byte < 256; ++byte)
-        table[byte] = static_cast<unsigned char>(byte >= 'A' && byte <= 'Z' ? byte - 'A' + 'a' : byte);
-    return table;
-}();
-
 // Eight bytes folded at once: each byte from "A" to "Z" gets the bit of
 // 0x20 set. Each byte's low seven bits are compared with "A" and "Z" by
 // additions that cannot carry into the next byte.
@@ -74,37 +65,52 @@ std::uint64_t folded_block(std::uint64_t bytes) {
     return bytes | (capital >> 2);
 }
 
-// Writes the folded form of `key` to `out`, which has room for it.
-void fold_into(char* out, std::string_view key) {
-    std::size_t i = 0;
-    for (; i + 8 <= key.size(); i += 8) {
-        std::uint64_t block;
-        std::memcpy(&block, key.data() + i, 8);
-        block = folded_block(block);
-        std::memcpy(out + i, &block, 8);
+// The bytes from `at` on of `text` as one block of eight, zero beyond the
+// end of the text.
+std::uint64_t block_at(std::string_view text, std::size_t at) {
+    std::uint64_t block = 0;
+    if (at + 8 <= text.size()) {
+        std::memcpy(&block, text.data() + at, 8);
+    } else {
+        for (std::size_t i = at; i < text.size(); ++i)
+            block |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * (i - at));
     }
-    for (; i < key.size(); ++i) out[i] = static_cast<char>(folded_byte[static_cast<unsigned char>(key[i])]);
+    return block;
 }
 
-// A hash of the folded bytes, eight at a time: each block is mixed in by a
+// The keep-mask of the last block of a text of `length` bytes: the bytes
+// of the text, none beyond.
+std::uint64_t last_block_mask(std::size_t length) {
+    const std::size_t rest = length % 8;
+    return rest == 0 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * rest)) - 1;
+}
+
+// The hash of a folded key, block by block: each block is mixed in by a
 // multiplication, and the high bits are folded into the low ones that pick
 // the slot.
-std::uint64_t hash_of(std::string_view folded) {
-    constexpr std::uint64_t multiplier = 0x9E3779B97F4A7C15ull;
-    std::uint64_t hash = folded.size() * multiplier;
-    std::size_t i = 0;
-    for (; i + 8 <= folded.size(); i += 8) {
-        std::uint64_t block;
-        std::memcpy(&block, folded.data() + i, 8);
-        hash = (hash ^ block) * multiplier;
-        hash ^= hash >> 32;
-    }
-    if (i < folded.size()) {
-        std::uint64_t block = 0;
-        std::memcpy(&block, folded.data() + i, folded.size() - i);
-        hash = (hash ^ block) * multiplier;
-    }
-    return hash ^ (hash >> 29);
+constexpr std::uint64_t hash_multiplier = 0x9E3779B97F4A7C15ull;
+std::uint64_t hash_start(std::size_t length) { return length * hash_multiplier; }
+std::uint64_t hash_step(std::uint64_t hash, std::uint64_t block) {
+    hash = (hash ^ block) * hash_multiplier;
+    return hash ^ (hash >> 32);
+}
+std::uint64_t hash_end(std::uint64_t hash) { return hash ^ (hash >> 29); }
+
+// Fills in the tag of a probe from the key's length and its first two
+// folded blocks (zero beyond the key).
+void set_tag(Key_probe& probe, std::uint64_t first, std::uint64_t second) {
+    probe.tag_low = static_cast<std::uint32_t>(std::min<std::size_t>(probe.length, 255) | ((first & 0xFFFFFF) << 8));
+    probe.tag_high = (first >> 24) | (second << 40);
+}
+
+// The probe of a folded key already in the table, as Key_records::append
+// would have made it.
+Key_probe probe_of(std::string_view folded) {
+    Key_probe probe{0, folded.size(), hash_start(folded.size()), 0, 0};
+    for (std::size_t at = 0; at < folded.size(); at += 8) probe.hash = hash_step(probe.hash, block_at(folded, at));
+    probe.hash = hash_end(probe.hash);
+    set_tag(probe, block_at(folded, 0), block_at(folded, 8));
+    return probe;
 }
 
 // The key order over folded keys: the bytes compared as unsigned values, a
@@ -126,17 +132,22 @@ std::uint64_t head_of(std::string_view folded) {
     return head;
 }
 
-// Sorts keys by their heads, a byte at a time from the last byte to the
-// first (a stable radix sort); a byte that all keys share is skipped.
+// Sorts keys by their heads, eleven bits at a time from the lowest to the
+// highest (a stable radix sort in six passes); a digit that all keys share
+// is skipped.
 template <class Keys>
 void sort_by_head(Keys& keys) {
+    constexpr int digit_bits = 11;
+    constexpr std::size_t digits = std::size_t{1} << digit_bits;
     Keys sorted(keys.size());
-    for (int shift = 0; shift < 64; shift += 8) {
-        std::size_t starts_of[257] = {};
-        for (const auto& key : keys) ++starts_of[((key.head >> shift) & 0xFF) + 1];
-        if (*std::max_element(starts_of + 1, starts_of + 257) == keys.size()) continue;
-        for (int b = 1; b < 257; ++b) starts_of[b] += starts_of[b - 1];
-        for (const auto& key : keys) sorted[starts_of[(key.head >> shift) & 0xFF]++] = key;
+    std::vector<std::size_t> starts_of(digits + 1);
+    for (int shift = 0; shift < 64; shift += digit_bits) {
+        auto digit = [shift](const auto& key) { return (key.head >> shift) & (digits - 1); };
+        std::fill(starts_of.begin(), starts_of.end(), 0);
+        for (const auto& key : keys) ++starts_of[digit(key) + 1];
+        if (*std::max_element(starts_of.begin() + 1, starts_of.end()) == keys.size()) continue;
+        for (std::size_t d = 1; d <= digits; ++d) starts_of[d] += starts_of[d - 1];
+        for (const auto& key : keys) sorted[starts_of[digit(key)]++] = key;
         keys.swap(sorted);
     }
 }
@@ -165,43 +176,56 @@ std::size_t Key_table::slots_for_keys() const {
     return count;
 }
 
-std::uint64_t Key_table::append_record(std::string& records, std::string_view key) {
-    const std::size_t start = records.size();
-    records.resize(start + 2 * key.size());
-    fold_into(records.data() + start, key);
-    std::memcpy(records.data() + start + key.size(), key.data(), key.size());
-    return hash_of(std::string_view(records).substr(start, key.size()));
+Key_probe Key_records::append(std::string_view prefix, std::string_view key) {
+    const std::size_t length = prefix.size() + key.size();
+    // Room for the record and a block beyond it, so that whole blocks can
+    // be read and written at its end.
+    if (used_ + 2 * length + 8 > bytes_.size()) bytes_.resize(std::max(2 * bytes_.size(), used_ + 2 * length + 8));
+    Key_probe probe{used_, length, hash_start(length), 0, 0};
+    char* const stored = bytes_.data() + used_;
+    char* const folded = stored + length;
+    std::copy(prefix.begin(), prefix.end(), stored);  // a byte or none
+    std::memcpy(stored + prefix.size(), key.data(), key.size());
+    // Folded a block at a time; the bytes of the last block beyond the key
+    // are the folded form's own first bytes, or room, and count as zero.
+    std::uint64_t first = 0;
+    std::uint64_t second = 0;
+    for (std::size_t at = 0; at < length; at += 8) {
+        std::uint64_t block;
+        std::memcpy(&block, stored + at, 8);
+        block = folded_block(block);
+        std::memcpy(folded + at, &block, 8);
+        if (at + 8 > length) block &= last_block_mask(length);
+        probe.hash = hash_step(probe.hash, block);
+        if (at == 0) first = block;
+        if (at == 8) second = block;
+    }
+    probe.hash = hash_end(probe.hash);
+    set_tag(probe, first, second);
+    used_ += 2 * length;
+    return probe;
 }
 
-int Key_table::find(std::string_view record, std::uint64_t hash, bool may_add) {
-    if (slots_.empty()) rehash(slots_for_keys());
-    const std::string_view folded = record.substr(0, record.size() / 2);
-    const std::size_t slot = slot_of(folded, hash);
+int Key_table::find(const Key_records& records, const Key_probe& probe, bool may_add) {
+    ensure_slots();
+    const std::string_view record = records.record(probe);
+    const std::size_t slot = slot_of(record.substr(probe.length), probe);
     if (slots_[slot].index != 0) return static_cast<int>(slots_[slot].index - 1);
     if (!may_add) return -1;
     pool_ += record;
     starts_.push_back(static_cast<std::uint32_t>(pool_.size()));
-    slots_[slot] = make_slot(static_cast<std::uint32_t>(size()), folded);
+    slots_[slot] = {static_cast<std::uint32_t>(size()), probe.tag_low, probe.tag_high};
     if (2 * static_cast<std::size_t>(size()) > slots_.size()) rehash(2 * slots_.size());
     return size() - 1;
 }
 
-Key_table::Slot Key_table::make_slot(std::uint32_t index, std::string_view folded) {
-    Slot slot{};
-    slot.index = index;
-    slot.length = static_cast<std::uint8_t>(std::min<std::size_t>(folded.size(), 255));
-    std::memcpy(slot.head, folded.data(), std::min(folded.size(), Slot::head_size));
-    return slot;
-}
-
-std::size_t Key_table::slot_of(std::string_view folded, std::uint64_t hash) const {
+std::size_t Key_table::slot_of(std::string_view folded, const Key_probe& probe) const {
     const std::size_t mask = slots_.size() - 1;
-    const Slot probe = make_slot(0, folded);
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    for (std::size_t i = probe.hash & mask;; i = (i + 1) & mask) {
         const Slot& held = slots_[i];
         if (held.index == 0) return i;
-        if (held.length != probe.length || std::memcmp(held.head, probe.head, Slot::head_size) != 0) continue;
-        if (folded.size() <= Slot::head_size || folded_of(held.index - 1) == folded) return i;
+        if (held.tag_low != probe.tag_low || held.tag_high != probe.tag_high) continue;
+        if (folded.size() <= tag_bytes || folded_of(held.index - 1) == folded) return i;
     }
 }
 
@@ -209,12 +233,13 @@ void Key_table::rehash(std::size_t slot_count) {
     Large_vector<Slot>(slot_count).swap(slots_);
     for (std::uint32_t index = 0; index < static_cast<std::uint32_t>(size()); ++index) {
         const std::string_view folded = folded_of(index);
-        slots_[slot_of(folded, hash_of(folded))] = make_slot(index + 1, folded);
+        const Key_probe probe = probe_of(folded);
+        slots_[slot_of(folded, probe)] = {index + 1, probe.tag_low, probe.tag_high};
     }
 }
 
 std::string_view Key_table::folded_of(std::uint32_t index) const {
-    return std::string_view(pool_.data(), pool_.size()).substr(starts_[index], (starts_[index + 1] - starts_[index]) / 2);
+    return std::string_view(pool_.data(), pool_.size()).substr(starts_[index] + length_of(index), length_of(index));
 }
 
 // The slots are not needed while the keys are listed: their memory goes
@@ -223,10 +248,8 @@ const Large_vector<Key_table::Ordered_key>& Key_table::order() {
     if (order_.size() == static_cast<std::size_t>(size())) return order_;
     Large_vector<Slot>().swap(slots_);
     order_.resize(static_cast<std::size_t>(size()));
-    for (std::uint32_t index = 0; index < order_.size(); ++index) {
-        const std::uint32_t length = (starts_[index + 1] - starts_[index]) / 2;
-        order_[index] = {head_of(folded_of(index)), index, starts_[index] + length, length};
-    }
+    for (std::uint32_t index = 0; index < order_.size(); ++index)
+        order_[index] = {head_of(folded_of(index)), index, starts_[index], static_cast<std::uint32_t>(length_of(index))};
     sort_by_head(order_);
     // Keys whose first eight bytes agree are ordered by the rest.
     for (std::size_t run = 0; run < order_.size();) {
