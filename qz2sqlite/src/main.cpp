@@ -4,10 +4,13 @@
 //
 // Exit status: 0 loaded (whatever the findings), 1 a file could not be
 // read or the database could not be written, 2 wrong usage.
+#include <fcntl.h>
 #include <malloc.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -49,7 +52,24 @@ void tune_process() {
     mallopt(M_ARENA_MAX, 1);
 }
 
+// A closed standard descriptor is opened on /dev/null, so that no file of
+// the load takes its number and receives the report; a report to a pipe
+// whose reader has gone fails instead of ending the process, whose
+// database is in place by then.
+bool make_standard_descriptors_safe() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        if (open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY) != fd) return false;
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+    return true;
+}
+
 int main(int argc, char** argv) {
+    if (!make_standard_descriptors_safe()) {
+        std::perror("qz2sqlite: cannot open /dev/null in place of a closed standard descriptor");
+        return 1;
+    }
     tune_process();
     qz::Build_options options;
     bool have_dir = false, have_output = false, options_end = false;

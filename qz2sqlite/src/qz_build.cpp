@@ -161,7 +161,6 @@ std::string build(const std::string& path, const std::string& target_name, const
     Database db(path);
     db.exec("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA locking_mode = EXCLUSIVE;"
             "PRAGMA cache_size = -8192;");
-    if (getenv("QZP")) db.exec(getenv("QZP"));
     db.exec(tables_sql);
     db.exec("BEGIN");
     std::string report;

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include "support.h"
 
@@ -132,6 +136,44 @@ TEST(CommandLine, FolderAndOutputFile) {
     struct stat st {};
     ASSERT_EQ(stat((folder / "out.db").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0666u & ~mask) << "the usual mode, not the temporary file's 0600";
+}
+
+// The program run in `folder` with its standard output closed, or a pipe
+// whose reader has gone (with the usual handling of SIGPIPE); its exit
+// status, or -1 when a signal ended it.
+int run_without_a_reader(const fs::path& folder, bool closed) {
+    int ends[2];
+    if (pipe(ends) != 0) return -2;
+    close(ends[0]);
+    const pid_t child = fork();
+    if (child == 0) {
+        std::signal(SIGPIPE, SIG_DFL);
+        if (closed) {
+            close(1);
+        } else if (dup2(ends[1], 1) < 0) {
+            _exit(126);
+        }
+        if (chdir(folder.c_str()) != 0) _exit(126);
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(ends[1]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The report is for the console: where it cannot be written, the database
+// is loaded all the same and the load counts as done.
+TEST(CommandLine, ReportWithNowhereToGoLosesOnlyTheReport) {
+    for (const bool closed : {true, false}) {
+        SCOPED_TRACE(closed ? "standard output closed" : "a pipe whose reader has gone");
+        Scratch folder;
+        copy_sample_outputs(folder.path());
+        EXPECT_EQ(run_without_a_reader(folder.path(), closed), 0);
+        EXPECT_EQ(rows(folder / "thesaurus.sqlite", "SELECT count(*) FROM heads"), Rows{"5"});
+        EXPECT_EQ(read_file(folder / "class1.QZ").substr(0, 10), "W:CLASS()\n");
+    }
 }
 
 // ---------------------------------------------------------------- failures
