@@ -143,7 +143,7 @@ struct Loader::State {
     void dictionary_line(std::string_view text);
     void dictionary_entry();
     void end_dictionary();
-    void write_dictionaries();
+    void write_dictionary();
     void mismatch(std::uint64_t line, std::string_view text, const std::string& detail);
 
     // ---- the end ----
@@ -185,8 +185,7 @@ struct Loader::State {
     Dictionary_state dictionary;
     // Each dictionary's entries, ranked, by dictionary name and file; the
     // entries of the dictionary being read.
-    std::map<std::string, std::pair<std::uint32_t, std::vector<Frequency>>> dictionaries;
-    std::vector<Frequency>* frequencies = nullptr;
+    std::vector<Frequency> frequencies;  // the entries of the dictionary being read
     const Link_info* last_link = nullptr;
     std::string last_link_name;
 
@@ -210,12 +209,7 @@ int Loader::State::load(std::string_view name, File_role role, std::FILE* file, 
     link_slots.clear();
     dictionary = Dictionary_state{};
     const bool is_dictionary = role == File_role::word_dictionary || role == File_role::key_dictionary;
-    if (is_dictionary) {
-        auto& [from_file, entries] = dictionaries[dictionary_name()];
-        from_file = file_id;
-        entries.clear();
-        frequencies = &entries;
-    }
+    frequencies.clear();
     Line_reader reader(file);
     while (reader.next(text)) {
         ++seq;
@@ -538,7 +532,7 @@ void Loader::State::dictionary_entry() {
     }
     ++dictionary.entries;
     if (!dict.overflow) dictionary.sum += dict.second;
-    frequencies->push_back({std::string(utf8(dict.key, 0)), dict.second, dict.overflow, dict.first, line_number});
+    frequencies.push_back({std::string(utf8(dict.key, 0)), dict.second, dict.overflow, dict.first, line_number});
 }
 
 void Loader::State::end_dictionary() {
@@ -561,32 +555,30 @@ void Loader::State::end_dictionary() {
     figures->total = d.sum;
     // Rank 1 is the largest count; equal counts keep the order of the file,
     // and entries without a count come last.
-    std::stable_sort(frequencies->begin(), frequencies->end(), [](const Frequency& a, const Frequency& b) {
+    std::stable_sort(frequencies.begin(), frequencies.end(), [](const Frequency& a, const Frequency& b) {
         return !a.overflow && (b.overflow || a.count > b.count);
     });
+    write_dictionary();
 }
 
-// In the order of the table's primary key: dictionary, then rank.
-void Loader::State::write_dictionaries() {
-    for (const auto& [name, file_and_entries] : dictionaries) {
-        const auto& [file, entries] = file_and_entries;
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            const Frequency& f = entries[i];
-            out.begin(insert_frequency);
-            out.text(name);
-            out.integer(static_cast<std::int64_t>(i + 1));
-            out.text(f.key);
-            if (f.overflow)
-                out.null();
-            else
-                out.integer(static_cast<std::int64_t>(f.count));
-            out.integer(static_cast<std::int64_t>(f.position));
-            out.integer(file);
-            out.integer(static_cast<std::int64_t>(f.line));
-            out.end();
-        }
+// In the order of rank, while the next file is read.
+void Loader::State::write_dictionary() {
+    for (std::size_t i = 0; i < frequencies.size(); ++i) {
+        const Frequency& f = frequencies[i];
+        out.begin(insert_frequency);
+        out.text(dictionary_name());
+        out.integer(static_cast<std::int64_t>(i + 1));
+        out.text(f.key);
+        if (f.overflow)
+            out.null();
+        else
+            out.integer(static_cast<std::int64_t>(f.count));
+        out.integer(static_cast<std::int64_t>(f.position));
+        out.integer(file_id);
+        out.integer(static_cast<std::int64_t>(f.line));
+        out.end();
     }
-    dictionaries.clear();
+    frequencies.clear();
 }
 
 void Loader::State::mismatch(std::uint64_t at, std::string_view line_text, const std::string& detail) {
@@ -601,7 +593,6 @@ void Loader::State::finish() {
     check_word_keys();
     check_empty_groups();
     write_objects();
-    write_dictionaries();
     out.exec(indexes_sql);
 }
 

@@ -1,10 +1,11 @@
 // The tables, indexes and views of the database.
 //
-// Indexes: the two small partial indexes of statements (head numbers and
-// cross references, a thousand rows) are kept up to date row by row; the
-// others are built once the rows are in. Frequencies are stored in the
-// order of their primary key (dictionary, then rank by count), which needs
-// no index of its own.
+// Indexes: those of statements are kept up to date row by row, while the
+// files are still being read and SQLite has time to spare; the two of
+// objects are built once the rows are in (row by row, their scattered keys
+// would cost more than one sort). Frequencies are stored dictionary
+// by dictionary in the order of their rank, so that their ids give that
+// order without an index of its own.
 //
 // Positions: every line of a load has a position, counted across the files
 // in the order they are loaded; it is the id of a statement and the `seq` of
@@ -78,14 +79,14 @@ CREATE TABLE statements(
     arg3_object INTEGER REFERENCES objects,
     arg3_text TEXT);
 CREATE TABLE frequencies(
+    id INTEGER PRIMARY KEY,
     dictionary TEXT NOT NULL,
     rank INTEGER NOT NULL,
     key TEXT NOT NULL,
     count INTEGER,
     position INTEGER NOT NULL,
     file_id INTEGER NOT NULL REFERENCES files,
-    line INTEGER NOT NULL,
-    PRIMARY KEY (dictionary, rank)) WITHOUT ROWID;
+    line INTEGER NOT NULL);
 CREATE TABLE findings(
     id INTEGER PRIMARY KEY,
     kind TEXT NOT NULL,
@@ -100,13 +101,13 @@ CREATE TABLE loaded(
     count INTEGER NOT NULL);
 CREATE INDEX statements_by_number ON statements(arg2_text) WHERE link = 'Ref';
 CREATE INDEX statements_cross_refs ON statements(id) WHERE link = 'Rel';
+CREATE INDEX statements_by_arg1 ON statements(arg1_object) WHERE link <> 'In';
+CREATE INDEX statements_by_arg2 ON statements(arg2_object) WHERE link <> 'In';
 )sql";
 
 const char* const indexes_sql = R"sql(
 CREATE UNIQUE INDEX objects_by_name ON objects(name, class);
 CREATE INDEX objects_by_parent ON objects(parent_id) WHERE parent_id IS NOT NULL;
-CREATE INDEX statements_by_arg1 ON statements(arg1_object) WHERE link <> 'In';
-CREATE INDEX statements_by_arg2 ON statements(arg2_object) WHERE link <> 'In';
 )sql";
 
 const char* const views_sql = R"sql(
@@ -218,7 +219,7 @@ JOIN files AS f ON f.id = s.file_id;
 
 CREATE VIEW most_frequent AS
 SELECT dictionary, rank, key, count FROM frequencies
-ORDER BY dictionary, rank;
+ORDER BY id;
 )sql";
 
 }  // namespace qz
