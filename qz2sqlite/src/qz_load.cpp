@@ -419,8 +419,12 @@ void Loader::State::check_reference(int i, Class_id cls, const Stored_role& role
                              " nor a member of it");
 }
 
+// Most statements name first the object of their class met last (a word
+// statement the segment declared just before it), so that one is tried
+// before the tables.
 Object_id Loader::State::mention(std::string_view name, Class_id cls) {
-    const Object_id id = objects.find_or_add(name, cls);
+    const Object_id last = classes[cls].last;
+    const Object_id id = last != 0 && objects.name(last) == name ? last : objects.find_or_add(name, cls);
     note(id);
     return id;
 }

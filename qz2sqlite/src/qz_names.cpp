@@ -61,7 +61,13 @@ bool Class_table::search(Class_id cls, Class_id type, std::vector<Class_id>& see
     return false;
 }
 
-Object_table::Object_table() : entries_(1), facts_(1), by_key_(1 << 12), by_name_(1 << 12) {}
+// Room for the objects of a whole thesaurus (some 155,000) without growing.
+constexpr std::size_t initial_slots = std::size_t{1} << 18;
+
+Object_table::Object_table() : entries_(1), facts_(1), by_key_(initial_slots), by_name_(initial_slots) {
+    entries_.reserve(initial_slots / 2);
+    facts_.reserve(initial_slots / 2);
+}
 
 std::string_view Object_table::name(Object_id id) const {
     const Entry& e = entries_[id];
@@ -99,7 +105,7 @@ Object_id Object_table::find_or_add(std::string_view name, Class_id cls) {
 }
 
 Object_id Object_table::add(std::string_view name, std::uint32_t name_hash, Class_id cls) {
-    if ((entries_.size() + 1) * 2 > by_key_.size()) grow();
+    if ((entries_.size() + 1) * 3 > by_key_.size() * 2) grow();  // at most two thirds full
     const auto id = static_cast<Object_id>(entries_.size());
     const bool first_of_name = probe_name(name_hash, name) == 0;
     entries_.push_back({names_.size(), static_cast<std::uint32_t>(name.size()), cls});
