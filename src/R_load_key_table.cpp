@@ -4,10 +4,11 @@
 // A key is made ready for lookup in one pass over its bytes, eight at a
 // time: copied, folded, hashed and tagged. A lookup probes the table
 // linearly; a slot keeps the key's tag (its length and first folded
-// bytes), so that short keys are settled in the slot itself. The table never fills beyond
-// half its slots. The key order is needed only when a dictionary is
-// written, so the keys are sorted then: by their first eight folded bytes
-// with a radix sort, then by the rest where those are equal.
+// bytes), so that short keys are settled in the slot itself. The table
+// never fills beyond half its slots. The key order is needed only when a
+// dictionary is written, so the keys are sorted then: by their first
+// eight folded bytes with a radix sort, then by the rest where those are
+// equal; the slots are given back meanwhile.
 #include "R_load_key_table.h"
 
 #include <sys/mman.h>
