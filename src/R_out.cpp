@@ -74,9 +74,7 @@ bool out_Stream_file::close() {
     FILE* file = file_;
     file_ = nullptr;
     if (std::fclose(file) == 0) return true;
-    const int error = errno;
-    report_file_failure(name_, " Cannot write output file.\n", error);
-    count_output_failure();
+    report_not_written(errno);
     return false;
 }
 
@@ -93,9 +91,13 @@ void out_Stream_file::hand_over(const char* bytes, std::size_t size) {
     if (fwrite_unlocked(bytes, 1, size, file_) != size) fail(errno);
 }
 
-void out_Stream_file::fail(int error) {
+void out_Stream_file::report_not_written(int error) {
     report_file_failure(name_, " Cannot write output file.\n", error);
     count_output_failure();
+}
+
+void out_Stream_file::fail(int error) {
+    report_not_written(error);
     std::fclose(file_);  // fails too, and has nothing more to say
     file_ = nullptr;
     used_ = 0;

@@ -70,6 +70,8 @@ private:
     void flush_buffer();
     // Hands bytes to the file; on failure reports the file and closes it.
     void hand_over(const char* bytes, std::size_t size);
+    // Reports the file as not written in full, and counts it.
+    void report_not_written(int error);
     // Reports the open file as not written in full and lets it go.
     void fail(int error);
 
