@@ -75,10 +75,10 @@ struct Frequency_dictionary::State {
     // (zero pages from the system: the entries never used cost nothing).
     std::unique_ptr<int[], Free_counts> counts;
     int key_count = 0;
-    Key_records record;  // the record of a key counted at once
 
     // Occurrences gathered and not yet counted: their probes, with the
-    // capacity each is counted with, and their records.
+    // capacity each is counted with, and their records (also the record of
+    // a key counted at once, after the gathered ones).
     struct Gathered {
         Key_probe probe;
         int capacity;
@@ -93,10 +93,12 @@ Frequency_dictionary::Frequency_dictionary() : state_(std::make_unique<State>())
 Frequency_dictionary::~Frequency_dictionary() = default;
 
 int Frequency_dictionary::count(std::string_view key, int capacity) {
-    state_->count_gathered();
-    state_->record.clear();
-    const Key_probe probe = state_->record.append(State::stored_prefix(key), key);
-    return state_->count_probe(state_->record, probe, capacity);
+    State& state = *state_;
+    state.count_gathered();  // which leaves no record behind
+    const Key_probe probe = state.gathered_records.append(State::stored_prefix(key), key);
+    const int entry = state.count_probe(state.gathered_records, probe, capacity);
+    state.gathered_records.clear();
+    return entry;
 }
 
 void Frequency_dictionary::count_later(std::string_view key, int capacity) { state_->gather(key, capacity); }
