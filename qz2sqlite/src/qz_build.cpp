@@ -176,6 +176,7 @@ std::string build(const std::string& path, const std::string& target_name, const
         report = format_report(target_name, loader, findings);
     }
     db.exec(views_sql);
+    db.exec(lookup_views_sql);
     // Statistics for the query planner, from a sample of each index.
     db.exec("PRAGMA analysis_limit = 1000; ANALYZE;");
     db.exec("COMMIT");

@@ -5,8 +5,12 @@
 
 namespace qz {
 
-Database::Database(const std::string& path) {
-    const int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+Database::Database(const std::string& path, Mode mode) {
+    // SQLite may be built to read any name that starts with "file:" as a
+    // URI; "./" in front keeps such a relative name a file name.
+    const std::string name = path.starts_with("file:") ? "./" + path : path;
+    const int flags = mode == Mode::create ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
+    const int rc = sqlite3_open_v2(name.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const std::string reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         sqlite3_close(db_);
@@ -70,6 +74,8 @@ bool Query::row() {
 }
 
 std::int64_t Query::column_integer(int index) const { return sqlite3_column_int64(stmt_, index); }
+
+bool Query::column_null(int index) const { return sqlite3_column_type(stmt_, index) == SQLITE_NULL; }
 
 std::string Query::column_text(int index) const {
     const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));

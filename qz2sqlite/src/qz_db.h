@@ -22,8 +22,11 @@ public:
 
 class Database {
 public:
-    // Opens (and creates) the database file at `path`, read-write.
-    explicit Database(const std::string& path);
+    enum class Mode { create, read_only };
+    // Opens the database file at `path`: read-write, created when missing
+    // (`create`), or read-only, never created (`read_only`). The path is a
+    // file name, never a URI, even where SQLite reads URIs by default.
+    explicit Database(const std::string& path, Mode mode = Mode::create);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -57,6 +60,7 @@ public:
     bool row();
     std::int64_t column_integer(int index) const;
     std::string column_text(int index) const;
+    bool column_null(int index) const;
 
 private:
     Database& db_;

@@ -22,6 +22,7 @@
 #include <map>
 
 #include "cp437.h"
+#include "lookup_key.h"
 #include "qz_lines.h"
 #include "qz_schema.h"
 
@@ -105,8 +106,8 @@ struct Loader::State {
               out.prepare("INSERT INTO category_members(category, member, file_id, line) VALUES(?1, ?2, ?3, ?4)")),
           insert_frequency(out.prepare("INSERT INTO frequencies(dictionary, rank, key, count, position, file_id, "
                                        "line) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)")),
-          insert_object(out.prepare("INSERT INTO objects(id, name, class, parent_id, seq, file_id, line) "
-                                    "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)")) {
+          insert_object(out.prepare("INSERT INTO objects(id, name, class, parent_id, seq, file_id, line, key) "
+                                    "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)")) {
         segm = classes.intern(segment_class);
         group = classes.intern(group_class);
     }
@@ -664,9 +665,10 @@ void Loader::State::write_objects() {
     for (Class_id c = 0; c < classes.size(); ++c) append_utf8(class_names[c], classes[c].name);
     for (Object_id id = 1; id <= objects.size(); ++id) {
         const Object_facts& facts = objects.facts(id);
+        const std::string_view name = utf8(objects.name(id), 0);
         out.begin(insert_object);
         out.integer(id);
-        out.text(utf8(objects.name(id), 0));
+        out.text(name);
         out.text(class_names[objects.cls(id)]);
         if (facts.parent)
             out.integer(facts.parent);
@@ -681,6 +683,11 @@ void Loader::State::write_objects() {
             out.null();
             out.null();
         }
+        // Words and phrases (of a word statement or the word index) have a lookup key.
+        if (facts.flags & (word_key | indexed))
+            out.text(lookup_key(name));
+        else
+            out.null();
         out.end();
     }
 }

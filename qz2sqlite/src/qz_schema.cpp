@@ -65,7 +65,8 @@ CREATE TABLE objects(
     parent_id INTEGER REFERENCES objects,
     seq INTEGER,
     file_id INTEGER REFERENCES files,
-    line INTEGER);
+    line INTEGER,
+    key TEXT);
 CREATE TABLE statements(
     id INTEGER PRIMARY KEY,
     file_id INTEGER NOT NULL REFERENCES files,
@@ -103,11 +104,13 @@ CREATE INDEX statements_by_number ON statements(arg2_text) WHERE link = 'Ref';
 CREATE INDEX statements_cross_refs ON statements(id) WHERE link = 'Rel';
 CREATE INDEX statements_by_arg1 ON statements(arg1_object) WHERE link <> 'In';
 CREATE INDEX statements_by_arg2 ON statements(arg2_object) WHERE link <> 'In';
+CREATE INDEX statements_headings ON statements(arg2_object, arg1_object) WHERE link = 'Ndx';
 )sql";
 
 const char* const indexes_sql = R"sql(
 CREATE UNIQUE INDEX objects_by_name ON objects(name, class);
 CREATE INDEX objects_by_parent ON objects(parent_id) WHERE parent_id IS NOT NULL;
+CREATE INDEX objects_by_key ON objects(key) WHERE key IS NOT NULL;
 )sql";
 
 const char* const views_sql = R"sql(
@@ -128,10 +131,21 @@ SELECT w.name AS word, w.class AS word_class, h.name AS head, s.link AS pos,
        substr(g.name, length(p.name) + 2) AS grp,
        coalesce(substr(sg.name, length(g.name) + 2), sg.name) AS segment,
        (SELECT coalesce(group_concat(name, ', '), '') FROM (
-            SELECT o.name AS name FROM statements AS t JOIN objects AS o ON o.id = t.arg2_object
-            WHERE t.arg1_object = s.arg1_object AND t.link <> 'In' AND t.link = s.link AND t.id <> s.id
-            ORDER BY t.id)) AS other_words,
-       f.name AS file, s.line AS line, s.id AS seq
+            SELECT o.name AS name, min(t.id) AS first FROM statements AS t JOIN objects AS o ON o.id = t.arg2_object
+            WHERE t.arg1_object = s.arg1_object AND t.link <> 'In' AND t.link = s.link
+              AND coalesce(o.key, o.name) IS NOT coalesce(w.key, w.name)
+            GROUP BY coalesce(o.key, o.name) ORDER BY first)) AS other_words,
+       f.name AS file, s.line AS line, s.id AS seq, w.key AS key,
+       (SELECT coalesce(group_concat(name, ', '), '') FROM (
+            SELECT o.name AS name, min(t.id) AS first FROM objects AS other
+            JOIN statements AS t ON t.arg1_object = other.id AND t.link <> 'In' AND t.link = s.link
+            JOIN objects AS o ON o.id = t.arg2_object
+            WHERE other.parent_id = sg.parent_id AND other.id <> sg.id
+              AND coalesce(o.key, o.name) IS NOT coalesce(w.key, w.name)
+              AND coalesce(o.key, o.name) NOT IN (
+                  SELECT coalesce(x.key, x.name) FROM statements AS u JOIN objects AS x ON x.id = u.arg2_object
+                  WHERE u.arg1_object = s.arg1_object AND u.link <> 'In' AND u.link = s.link)
+            GROUP BY coalesce(o.key, o.name) ORDER BY first)) AS group_words
 FROM objects AS w
 JOIN statements AS s ON s.arg2_object = w.id AND s.link <> 'In'
 JOIN objects AS sg ON sg.id = s.arg1_object AND sg.class = 'Segm'

@@ -8,5 +8,7 @@ namespace qz {
 extern const char* const tables_sql;
 extern const char* const indexes_sql;
 extern const char* const views_sql;
+// The views of lookups by word (qz_lookup_sql.cpp), made after those above.
+extern const char* const lookup_views_sql;
 
 }  // namespace qz

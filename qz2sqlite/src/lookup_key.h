@@ -1,0 +1,20 @@
+// The lookup key of a word or phrase: the form under which the database
+// finds it and under which `thes` looks up what a person typed.
+//
+// From a UTF-8 text: letters folded to lower case (A to Z, the capitals
+// of Latin-1, which hold every accented capital of code page 437, and the
+// Greek capitals), control bytes (below 0x20) and the mark '|' removed,
+// runs of blanks made one blank, blanks at either end dropped. Every
+// other byte is kept as it is, so a key is valid UTF-8 whenever the text
+// is. Two spellings that differ only in these ways have one key:
+// "Love", "love" and "love|" are all "love".
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qz {
+
+std::string lookup_key(std::string_view utf8);
+
+}  // namespace qz

@@ -1,0 +1,214 @@
+// The queries of `thes`, over the views and indexes of the database.
+#include "thes_data.h"
+
+#include <map>
+
+#include "qz_db.h"
+
+namespace thes {
+namespace {
+
+// The words of groups, in the order of the e-text, with each group's and
+// segment's own part of its name; completed by the condition that picks
+// the groups.
+#define GROUP_WORDS                                                                                      \
+    "SELECT g.id, s.link, substr(g.name, length(p.name) + 2), sg.id, substr(sg.name, length(g.name) + 2), " \
+    "w.name FROM objects AS g JOIN objects AS p ON p.id = g.parent_id "                                   \
+    "JOIN objects AS sg ON sg.parent_id = g.id "                                                          \
+    "JOIN statements AS s ON s.arg1_object = sg.id AND s.link <> 'In' "                                   \
+    "JOIN objects AS w ON w.id = s.arg2_object "                                                          \
+    "WHERE s.link IN ('N', 'V', 'Adj', 'Adv', 'Int', 'Phr') AND "
+
+// The tables of a load, then what a load with lookup keys adds.
+constexpr const char* schema_check =
+    "SELECT (SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name IN ('objects', 'statements')), "
+    "(SELECT count(*) FROM sqlite_schema WHERE name IN ('place_ids', 'relatedness', 'objects_by_key', 'key_list'))";
+constexpr const char* places_sql =
+    "SELECT word, seq, head_id, group_id, segment_id FROM place_ids WHERE key = ?1 ORDER BY seq";
+constexpr const char* place_sql =
+    "SELECT word, seq, head_id, group_id, segment_id FROM place_ids WHERE seq = ?1";
+constexpr const char* head_sql =
+    "SELECT h.name, coalesce(n.arg2_text, '') FROM objects AS h "
+    "LEFT JOIN statements AS n ON n.arg1_object = h.id AND n.link <> 'In' AND n.link = 'Ref' "
+    "WHERE h.id = ?1 ORDER BY n.id LIMIT 1";
+constexpr const char* path_sql =
+    "SELECT o.name FROM statements AS m JOIN objects AS o ON o.id = m.arg1_object "
+    "WHERE m.link = 'Ndx' AND m.arg2_object = ?1 ORDER BY m.id DESC";
+constexpr const char* group_sql = GROUP_WORDS "g.id = ?1 ORDER BY s.id";
+constexpr const char* head_groups_sql = GROUP_WORDS "p.parent_id = ?1 ORDER BY s.id";
+constexpr const char* number_sql =
+    "SELECT arg1_object FROM statements WHERE link = 'Ref' AND arg2_text = ?1 ORDER BY id LIMIT 1";
+constexpr const char* notes_sql =
+    "SELECT link, coalesce(arg2_text, ''), coalesce(arg3_text, '') FROM statements "
+    "WHERE arg1_object = ?1 AND link <> 'In' AND link IN ('Desc', 'Rel') ORDER BY id";
+constexpr const char* relation_sql =
+    "SELECT score, coalesce(meets, ''), coalesce(place, ''), seq1, seq2 FROM relatedness "
+    "WHERE key1 = ?1 AND key2 = ?2 ORDER BY score DESC, seq1, seq2 LIMIT 1";
+constexpr const char* keys_sql = "SELECT list FROM key_list";
+
+// Adds the rows of a GROUP_WORDS query to `groups`, a group for each new id.
+void read_groups(qz::Query& q, std::vector<Group>& groups) {
+    std::map<std::int64_t, std::size_t> group_at;
+    std::map<std::int64_t, std::pair<std::size_t, std::size_t>> segment_at;
+    while (q.row()) {
+        const std::int64_t group_id = q.column_integer(0);
+        auto [g, new_group] = group_at.try_emplace(group_id, groups.size());
+        if (new_group) groups.push_back({group_id, q.column_text(1), q.column_text(2), {}});
+        Group& group = groups[g->second];
+        const std::int64_t segment_id = q.column_integer(3);
+        auto [s, new_segment] = segment_at.try_emplace(segment_id, g->second, group.segments.size());
+        if (new_segment) group.segments.push_back({segment_id, q.column_text(4), {}});
+        groups[s->second.first].segments[s->second.second].words.push_back(q.column_text(5));
+    }
+}
+
+}  // namespace
+
+struct Thesaurus::Impl {
+    explicit Impl(const std::string& path) : db(path, qz::Database::Mode::read_only) {
+        db.exec("PRAGMA query_only = 1");
+        qz::Query check(db, schema_check);
+        std::int64_t tables = 0, lookups = 0;
+        while (check.row()) {
+            tables = check.column_integer(0);
+            lookups = check.column_integer(1);
+        }
+        if (tables != 2) throw Not_thesaurus("it is not a thesaurus database written by qz2sqlite");
+        if (lookups != 4) throw Not_thesaurus("it has no lookup keys: an older qz2sqlite wrote it; load it again");
+    }
+
+    Head head(std::int64_t id) {
+        Head h;
+        h.id = id;
+        qz::Query& q = query(head_sql);
+        q.integer(1, id);
+        while (q.row()) {
+            h.name = q.column_text(0);
+            h.number = q.column_text(1);
+        }
+        // The names are the head's name less its number, as in the view `heads`.
+        const std::string suffix = "." + h.number;
+        h.names = !h.number.empty() && h.name.ends_with(suffix) ? h.name.substr(0, h.name.size() - suffix.size())
+                                                                : h.name;
+        qz::Query& p = query(path_sql);
+        p.integer(1, id);
+        while (p.row()) h.path.push_back(p.column_text(0));
+        return h;
+    }
+
+    // Completes a place read by places_sql or place_sql.
+    Place place(qz::Query& q, std::map<std::int64_t, Group>& groups) {
+        Place p;
+        p.word = q.column_text(0);
+        p.seq = q.column_integer(1);
+        p.head_id = q.column_integer(2);
+        const std::int64_t group_id = q.column_integer(3), segment_id = q.column_integer(4);
+        auto known = groups.find(group_id);
+        if (known == groups.end()) {
+            std::vector<Group> read;
+            qz::Query& g = query(group_sql);
+            g.integer(1, group_id);
+            read_groups(g, read);
+            known = groups.emplace(group_id, read.empty() ? Group{group_id, "", "", {}} : read.front()).first;
+        }
+        p.group = known->second;
+        for (std::size_t i = 0; i < p.group.segments.size(); ++i)
+            if (p.group.segments[i].id == segment_id) p.segment = i;
+        return p;
+    }
+
+    bool place_at(std::int64_t seq, Place& out, Head& out_head) {
+        std::map<std::int64_t, Group> groups;
+        qz::Query& q = query(place_sql);
+        q.integer(1, seq);
+        bool found = false;
+        while (q.row()) {
+            out = place(q, groups);
+            found = true;
+        }
+        if (found) out_head = head(out.head_id);
+        return found;
+    }
+
+    // The statement of this SQL text, prepared on first use.
+    qz::Query& query(const char* sql) {
+        auto& q = queries[sql];
+        if (!q) q = std::make_unique<qz::Query>(db, sql);
+        return *q;
+    }
+
+    qz::Database db;
+    std::map<const char*, std::unique_ptr<qz::Query>> queries;
+};
+
+Thesaurus::Thesaurus(const std::string& path) : impl_(std::make_unique<Impl>(path)) {}
+Thesaurus::~Thesaurus() = default;
+
+std::vector<Head_places> Thesaurus::lookup(const std::string& key) {
+    std::vector<Head_places> result;
+    std::map<std::int64_t, std::size_t> head_at;
+    std::map<std::int64_t, Group> groups;
+    qz::Query& q = impl_->query(places_sql);
+    q.text(1, key);
+    while (q.row()) {
+        Place p = impl_->place(q, groups);
+        auto [at, added] = head_at.try_emplace(p.head_id, result.size());
+        if (added) result.push_back({Head{p.head_id, "", "", "", {}}, {}});
+        result[at->second].places.push_back(std::move(p));
+    }
+    for (Head_places& h : result) h.head = impl_->head(h.head.id);
+    return result;
+}
+
+bool Thesaurus::entry(const std::string& number, Entry& out) {
+    qz::Query q(impl_->db, number_sql);
+    q.text(1, number);
+    std::int64_t id = 0;
+    while (q.row()) id = q.column_integer(0);
+    if (id == 0) return false;
+    out = Entry{};
+    out.head = impl_->head(id);
+    qz::Query notes(impl_->db, notes_sql);
+    notes.integer(1, id);
+    while (notes.row()) {
+        if (notes.column_text(0) == "Desc")
+            out.descriptions.push_back(notes.column_text(1));
+        else
+            out.cross_refs.push_back(notes.column_text(1) + " " + notes.column_text(2));
+    }
+    qz::Query groups(impl_->db, head_groups_sql);
+    groups.integer(1, id);
+    read_groups(groups, out.groups);
+    return true;
+}
+
+bool Thesaurus::relation(const std::string& key1, const std::string& key2, Relation& out) {
+    qz::Query q(impl_->db, relation_sql);
+    q.text(1, key1);
+    q.text(2, key2);
+    std::int64_t seq1 = 0, seq2 = 0;
+    while (q.row()) {
+        out.score = static_cast<int>(q.column_integer(0));
+        out.meets = q.column_text(1);
+        out.place = q.column_text(2);
+        seq1 = q.column_integer(3);
+        seq2 = q.column_integer(4);
+    }
+    return seq1 && impl_->place_at(seq1, out.first, out.first_head) &&
+           impl_->place_at(seq2, out.second, out.second_head);
+}
+
+std::vector<std::string_view> Thesaurus::keys(std::string& storage) {
+    qz::Query& q = impl_->query(keys_sql);
+    while (q.row()) storage = q.column_text(0);
+    std::vector<std::string_view> result;
+    for (std::size_t at = 0; at < storage.size();) {
+        std::size_t end = storage.find('\n', at);
+        if (end == std::string::npos) end = storage.size();
+        result.push_back(std::string_view(storage).substr(at, end - at));
+        at = end + 1;
+    }
+    return result;
+}
+
+}  // namespace thes

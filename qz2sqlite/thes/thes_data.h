@@ -1,0 +1,101 @@
+// What `thes` reads from a database that qz2sqlite wrote: the places of a
+// word, the groups around them, a head's whole entry, the relatedness of
+// two words, and every lookup key (for suggestions).
+//
+// The database is opened read-only and never created; `open` checks that it
+// holds the tables and views of a thesaurus and throws `Not_thesaurus`
+// otherwise. Every query is a fixed SQL text of this file; what a person
+// typed reaches SQLite only as a bound parameter.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace thes {
+
+class Not_thesaurus : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Segment {
+    std::int64_t id = 0;
+    std::string name;  // as stored: the segment's own part of its object name
+    std::vector<std::string> words;
+};
+
+// A group with its segments and words in the order of the e-text.
+struct Group {
+    std::int64_t id = 0;
+    std::string pos;    // N, V, Adj, Adv, Int or Phr
+    std::string label;  // "1", or a title such as "Science of existence"
+    std::vector<Segment> segments;
+};
+
+struct Head {
+    std::int64_t id = 0;
+    std::string name;    // the object name, "Light.420"
+    std::string number;  // "420"
+    std::string names;   // "Light"
+    std::vector<std::string> path;  // the headings above it, from the top down
+};
+
+// One place of a word: the group it stands in, and which segment.
+struct Place {
+    std::string word;  // the word as stored
+    std::int64_t seq = 0;
+    std::int64_t head_id = 0;
+    Group group;
+    std::size_t segment = 0;  // index in group.segments
+};
+
+// The places of one word in one head, in the order of the e-text.
+struct Head_places {
+    Head head;
+    std::vector<Place> places;
+};
+
+struct Entry {
+    Head head;
+    std::vector<std::string> descriptions;
+    std::vector<std::string> cross_refs;  // "opp 100"
+    std::vector<Group> groups;
+};
+
+struct Relation {
+    int score = 0;
+    std::string meets;  // segment, group, part of speech, head, heading; "" when they share no heading
+    std::string place;  // the object where they meet: its name
+    Place first, second;
+    Head first_head, second_head;
+};
+
+class Thesaurus {
+public:
+    // Throws qz::Db_error when the file cannot be opened, Not_thesaurus when
+    // it is not a database of qz2sqlite with lookup keys.
+    explicit Thesaurus(const std::string& path);
+    ~Thesaurus();
+    Thesaurus(const Thesaurus&) = delete;
+    Thesaurus& operator=(const Thesaurus&) = delete;
+
+    // The places of the word with this lookup key, by head in order of the
+    // e-text; empty when there is none.
+    std::vector<Head_places> lookup(const std::string& key);
+    // The entry of the head with this number; false when there is none.
+    bool entry(const std::string& number, Entry& out);
+    // The closest pair of places of the two keys; false when either has none.
+    bool relation(const std::string& key1, const std::string& key2, Relation& out);
+    // Every lookup key, each once, in order; the views point into `storage`.
+    std::vector<std::string_view> keys(std::string& storage);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace thes

@@ -1,0 +1,34 @@
+// The answers of `thes --json`: one JSON document for all the words of a
+// run, for scripts. Names are given as stored (UTF-8; control bytes
+// escaped as JSON requires, a byte that is not UTF-8 as U+FFFD).
+//
+//   {"lookups": [{"word", "key", "found", "heads": [...]} or
+//                {"word", "key", "found": false, "suggestions": [...]}]}
+//   {"entry": {...}} or {"entry": null, "number": "..."}
+//   {"related": {"words", "keys", "found", "score", "meets", "place", "places": [...]}}
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "thes_data.h"
+
+namespace thes {
+
+// One lookup, for the list of a run.
+struct Lookup {
+    std::string asked, key;
+    std::vector<Head_places> heads;      // empty when not found
+    std::vector<std::string> suggestions;
+};
+
+std::string json_lookups(const std::vector<Lookup>& lookups);
+std::string json_entry(const std::string& number, const Entry* entry);
+// `relation` is null when a word of the two is not found (its lookup has
+// no heads, and its suggestions).
+std::string json_relation(const Lookup& first, const Lookup& second, const Relation* relation);
+
+// A JSON string of the bytes.
+std::string json_string(const std::string& text);
+
+}  // namespace thes

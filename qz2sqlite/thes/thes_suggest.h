@@ -1,0 +1,29 @@
+// Suggestions for a word that is not in the thesaurus: up to five lookup
+// keys near the one asked for.
+//
+// First the keys one edit away, then those two edits away (an edit is a
+// byte put in, left out, changed, or two neighbours swapped: "lght" is
+// one edit from "light", "ligth" too); within a distance, those that
+// share a longer start with the asked key first, then in order. Then, to
+// fill up, the keys that begin with the longest start of the asked key
+// that any key begins with (at least two bytes), in order. Every key is
+// looked at once, most of them only by two cheap tests (their lengths,
+// and which bytes they hold), so that a miss costs little more than
+// reading the keys.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace thes {
+
+constexpr std::size_t max_suggestions = 5;
+
+// The edit distance of `a` and `b` when it is at most `limit`, else limit + 1.
+std::size_t edit_distance(std::string_view a, std::string_view b, std::size_t limit);
+
+// `keys`: every key, each once, in order.
+std::vector<std::string> suggestions(std::string_view key, const std::vector<std::string_view>& keys);
+
+}  // namespace thes

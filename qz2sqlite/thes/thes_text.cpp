@@ -1,0 +1,231 @@
+// Text answers: a small wrapper that breaks lines at blanks, and the layouts.
+#include "thes_text.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "lookup_key.h"
+
+namespace thes {
+namespace {
+
+constexpr const char* highlight_on = "\033[1;31m";
+constexpr const char* bold_on = "\033[1m";
+constexpr const char* style_off = "\033[0m";
+constexpr std::size_t hanging = 8;        // where a group's words start, and go on
+constexpr std::size_t widest_label = 12;  // a longer group label is followed by its words
+
+// Writes text into lines of at most `width` columns (a longer word stands
+// alone), breaking at blanks; lines after the first start at `indent`.
+class Wrapper {
+public:
+    Wrapper(std::string& out, std::size_t width, std::size_t indent) : out_(out), width_(width), indent_(indent) {}
+
+    // Appends `text`; its runs without blanks between `on` and `off` when given.
+    void put(std::string_view text, const char* on = nullptr) {
+        std::size_t i = 0;
+        while (i < text.size()) {
+            if (text[i] == ' ') {
+                flush();
+                pending_ = column_ > 0;
+                ++i;
+                continue;
+            }
+            std::size_t j = i;
+            while (j < text.size() && text[j] != ' ') ++j;
+            if (on) atom_ += on;
+            atom_.append(text.substr(i, j - i));
+            if (on) atom_ += style_off;
+            for (std::size_t k = i; k < j; ++k)
+                if ((static_cast<unsigned char>(text[k]) & 0xC0) != 0x80) ++atom_width_;
+            i = j;
+        }
+    }
+
+    // Starts a line with `prefix`, blanks and all.
+    void start(std::string_view prefix) {
+        out_ += prefix;
+        column_ = prefix.size();
+        pending_ = false;
+    }
+
+    // Ends the last line.
+    void end() {
+        flush();
+        out_ += '\n';
+        column_ = 0;
+        pending_ = false;
+    }
+
+private:
+    void flush() {
+        if (atom_.empty()) return;
+        if (column_ > indent_ && column_ + (pending_ ? 1 : 0) + atom_width_ > width_) {
+            out_ += '\n';
+            out_.append(indent_, ' ');
+            column_ = indent_;
+        } else if (pending_) {
+            out_ += ' ';
+            ++column_;
+        }
+        out_ += atom_;
+        column_ += atom_width_;
+        atom_.clear();
+        atom_width_ = 0;
+        pending_ = false;
+    }
+
+    std::string& out_;
+    std::size_t width_, indent_, column_ = 0;
+    std::string atom_;
+    std::size_t atom_width_ = 0;
+    bool pending_ = false;
+};
+
+// A group's own part of its name as shown: a number as it is, a title in
+// brackets, without the "#2" that tells a repeated title from the first.
+std::string group_label(const Group& group) {
+    std::string label = group.label;
+    const std::size_t hash = label.rfind('#');
+    if (hash != std::string::npos && hash + 1 < label.size() &&
+        label.find_first_not_of("0123456789", hash + 1) == std::string::npos)
+        label.resize(hash);
+    const bool number = !label.empty() && label.find_first_not_of("0123456789") == std::string::npos;
+    return group.pos + ". " + (number ? label : "[" + printable(label) + "]");
+}
+
+// One group: its label, then its segments; `marked` tells which segments
+// are between asterisks, `keys` which words are highlighted.
+void show_group(std::string& out, const Group& group, const std::vector<bool>& marked,
+                const std::vector<std::string>& keys, const Style& style) {
+    // The words start after the label, at the same column on every line, so
+    // long as the label is short.
+    std::string label = "  " + group_label(group);
+    const std::size_t indent = label.size() < widest_label ? std::max(hanging, label.size() + 1) : hanging;
+    if (label.size() + 1 < indent) label.append(indent - 1 - label.size(), ' ');
+    Wrapper w(out, style.width, indent);
+    w.start(label);
+    for (std::size_t s = 0; s < group.segments.size(); ++s) {
+        const bool mark = s < marked.size() && marked[s];
+        const auto& words = group.segments[s].words;
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            std::string word = printable(words[i]);
+            if (mark && i == 0) word = "*" + word;
+            if (mark && i + 1 == words.size()) word += "*";
+            word += i + 1 < words.size() ? "," : s + 1 < group.segments.size() ? ";" : ".";
+            const bool lit = style.color && std::find(keys.begin(), keys.end(), qz::lookup_key(words[i])) != keys.end();
+            w.put(" ");
+            w.put(word, lit ? highlight_on : nullptr);
+        }
+    }
+    w.end();
+}
+
+void show_head(std::string& out, const Head& head, const Style& style) {
+    const std::string title = head.number.empty() ? printable(head.name) : "#" + head.number + " " + printable(head.names);
+    out += style.color ? bold_on + title + style_off : title;
+    out += '\n';
+    if (head.path.empty()) return;
+    Wrapper w(out, style.width, 4);
+    w.start("  ");
+    for (std::size_t i = 0; i < head.path.size(); ++i) w.put((i ? " > " : "") + printable(head.path[i]));
+    w.end();
+}
+
+}  // namespace
+
+std::string printable(const std::string& name) {
+    std::string shown;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            shown += escaped;
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+std::string show_lookup(const std::string& asked, const std::string& key, const std::vector<Head_places>& heads,
+                        const Style& style) {
+    std::size_t places = 0;
+    for (const Head_places& h : heads) places += h.places.size();
+    std::string out = printable(asked) + ": " + std::to_string(places) + (places == 1 ? " place" : " places") +
+                      " in " + std::to_string(heads.size()) + (heads.size() == 1 ? " head\n" : " heads\n");
+    for (const Head_places& h : heads) {
+        out += '\n';
+        show_head(out, h.head, style);
+        // Each group once, with every segment the word stands in marked.
+        for (std::size_t i = 0; i < h.places.size(); ++i) {
+            const Group& group = h.places[i].group;
+            bool shown = false;
+            for (std::size_t j = 0; j < i; ++j) shown = shown || h.places[j].group.id == group.id;
+            if (shown) continue;
+            std::vector<bool> marked(group.segments.size(), false);
+            for (const Place& p : h.places)
+                if (p.group.id == group.id && p.segment < marked.size()) marked[p.segment] = true;
+            show_group(out, group, marked, {key}, style);
+        }
+    }
+    return out;
+}
+
+std::string show_miss(const std::string& asked, const std::vector<std::string>& suggestions) {
+    std::string out = printable(asked) + ": not in the thesaurus";
+    for (std::size_t i = 0; i < suggestions.size(); ++i) out += (i ? ", " : "; did you mean: ") + printable(suggestions[i]);
+    return out + (suggestions.empty() ? "\n" : "?\n");
+}
+
+std::string show_entry(const Entry& entry, const Style& style) {
+    std::string out;
+    show_head(out, entry.head, style);
+    for (const std::string& d : entry.descriptions) {
+        Wrapper w(out, style.width, 4);
+        w.start("  ");
+        w.put("[" + printable(d) + "]");
+        w.end();
+    }
+    for (const std::string& r : entry.cross_refs) out += "  see also: " + printable(r) + "\n";
+    for (const Group& g : entry.groups) show_group(out, g, {}, {}, style);
+    return out;
+}
+
+std::string show_relation(const std::string& asked1, const std::string& asked2, const Relation& relation,
+                          const Style& style) {
+    std::string out = printable(asked1) + " and " + printable(asked2) + ": " + std::to_string(relation.score) + "\n";
+    if (relation.meets.empty())
+        out += "  no place of the one shares a heading with a place of the other\n";
+    else if (relation.meets == "heading")
+        out += "  they meet under the heading " + printable(relation.place) + "\n";
+    else
+        out += "  they meet in one " + relation.meets + "\n";
+    const Place& a = relation.first;
+    const Place& b = relation.second;
+    const std::string key_a = qz::lookup_key(a.word), key_b = qz::lookup_key(b.word);
+    // One head, and one group, where they share it; both words marked in it.
+    out += '\n';
+    show_head(out, relation.first_head, style);
+    if (a.head_id == b.head_id && a.group.id == b.group.id) {
+        std::vector<bool> marked(a.group.segments.size(), false);
+        for (const std::size_t s : {a.segment, b.segment})
+            if (s < marked.size()) marked[s] = true;
+        show_group(out, a.group, marked, {key_a, key_b}, style);
+        return out;
+    }
+    std::vector<bool> marked_a(a.group.segments.size(), false);
+    if (a.segment < marked_a.size()) marked_a[a.segment] = true;
+    show_group(out, a.group, marked_a, {key_a}, style);
+    if (a.head_id != b.head_id) {
+        out += '\n';
+        show_head(out, relation.second_head, style);
+    }
+    std::vector<bool> marked_b(b.group.segments.size(), false);
+    if (b.segment < marked_b.size()) marked_b[b.segment] = true;
+    show_group(out, b.group, marked_b, {key_b}, style);
+    return out;
+}
+
+}  // namespace thes
