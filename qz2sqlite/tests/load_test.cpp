@@ -60,8 +60,8 @@ TEST_F(SampleLoad, RowsPerTable) {
 
 TEST_F(SampleLoad, Synonyms) {
     EXPECT_EQ(query("SELECT * FROM synonyms WHERE word = 'fact' ORDER BY seq"),
-              (Rows{"fact|Nf|Being.1|N|1|fact|matter of fact|class1.QZ|324|324",
-                    "fact|Nf|Truth-Fact.3|N|1|fact||class1.QZ|407|407"}));
+              (Rows{"fact|Nf|Being.1|N|1|fact|matter of fact|class1.QZ|324|324|fact|being, existence, presence, reality",
+                    "fact|Nf|Truth-Fact.3|N|1|fact||class1.QZ|407|407|fact|truth, verity, certainty"}));
     EXPECT_EQ(query("SELECT head, grp, segment, other_words FROM synonyms WHERE word = 'metaphysics'"),
               (Rows{"Being.1|Study of being|ontology|ontology"}));
 }
@@ -136,6 +136,12 @@ TEST(CommandLine, FolderAndOutputFile) {
     struct stat st {};
     ASSERT_EQ(stat((folder / "out.db").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0666u & ~mask) << "the usual mode, not the temporary file's 0600";
+
+    // A name that SQLite could read as a URI is a file name all the same.
+    const Outcome uri = run({program, "in", "-o", "file:uri.db?mode=memory"}, folder.path());
+    EXPECT_EQ(uri.status, 0) << uri.err;
+    EXPECT_EQ(rows(folder / "file:uri.db?mode=memory", "SELECT count(*) FROM heads"), Rows{"5"});
+    EXPECT_EQ(names_in(folder.path()), (Rows{"file:uri.db?mode=memory", "in", "out.db"}));
 }
 
 // The program run in `folder` with its standard output closed, or a pipe

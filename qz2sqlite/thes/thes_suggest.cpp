@@ -78,10 +78,11 @@ std::vector<std::string> suggestions(std::string_view key, const std::vector<std
         if (result.size() == max_suggestions) break;
         result.emplace_back(n.key);
     }
-    if (longest_start >= shortest_start) {
-        const std::string_view start = key.substr(0, longest_start);
-        auto at = std::lower_bound(keys.begin(), keys.end(), start);
-        for (; at != keys.end() && at->starts_with(start) && result.size() < max_suggestions; ++at)
+    // Then the keys that share the longest start, then a shorter one, ...
+    for (std::size_t length = longest_start; length >= shortest_start && result.size() < max_suggestions; --length) {
+        const std::string_view start = key.substr(0, length);
+        for (auto at = std::lower_bound(keys.begin(), keys.end(), start);
+             at != keys.end() && at->starts_with(start) && result.size() < max_suggestions; ++at)
             if (*at != key && std::find(result.begin(), result.end(), *at) == result.end()) result.emplace_back(*at);
     }
     return result;

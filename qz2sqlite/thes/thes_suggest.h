@@ -5,8 +5,9 @@
 // byte put in, left out, changed, or two neighbours swapped: "lght" is
 // one edit from "light", "ligth" too); within a distance, those that
 // share a longer start with the asked key first, then in order. Then, to
-// fill up, the keys that begin with the longest start of the asked key
-// that any key begins with (at least two bytes), in order. Every key is
+// fill up, the keys that begin the same way: those that share the longest
+// start with it that any key shares, in order, then a start one byte
+// shorter, down to two bytes. Every key is
 // looked at once, most of them only by two cheap tests (their lengths,
 // and which bytes they hold), so that a miss costs little more than
 // reading the keys.

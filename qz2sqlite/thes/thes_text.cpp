@@ -109,13 +109,12 @@ void show_group(std::string& out, const Group& group, const std::vector<bool>& m
         const bool mark = s < marked.size() && marked[s];
         const auto& words = group.segments[s].words;
         for (std::size_t i = 0; i < words.size(); ++i) {
-            std::string word = printable(words[i]);
-            if (mark && i == 0) word = "*" + word;
-            if (mark && i + 1 == words.size()) word += "*";
-            word += i + 1 < words.size() ? "," : s + 1 < group.segments.size() ? ";" : ".";
             const bool lit = style.color && std::find(keys.begin(), keys.end(), qz::lookup_key(words[i])) != keys.end();
-            w.put(" ");
-            w.put(word, lit ? highlight_on : nullptr);
+            std::string after = mark && i + 1 == words.size() ? "*" : "";
+            after += i + 1 < words.size() ? "," : s + 1 < group.segments.size() ? ";" : ".";
+            w.put(mark && i == 0 ? " *" : " ");
+            w.put(printable(words[i]), lit ? highlight_on : nullptr);
+            w.put(after);
         }
     }
     w.end();

@@ -1,0 +1,109 @@
+// The lookups of the database: keys in the views, synonyms at both
+// distances, places with their headings, and relatedness at every level.
+#include <gtest/gtest.h>
+
+#include "support.h"
+
+namespace {
+
+using namespace qz_test;
+using Rows = std::vector<std::string>;
+
+// A database of the sample's reviewed outputs, made once.
+class SampleLookups : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder_ = new Scratch;
+        copy_sample_outputs(folder_->path());
+        loaded_ = run({QZ2SQLITE_PATH}, folder_->path()).status == 0;
+    }
+    static void TearDownTestSuite() { delete folder_; }
+    void SetUp() override { ASSERT_TRUE(loaded_); }
+    static Rows query(const std::string& sql) { return rows(*folder_ / "thesaurus.sqlite", sql); }
+
+    static Scratch* folder_;
+    static bool loaded_;
+};
+Scratch* SampleLookups::folder_ = nullptr;
+bool SampleLookups::loaded_ = false;
+
+// Words and phrases have keys, and nothing else does; names stay as loaded.
+TEST_F(SampleLookups, KeysOfWordsAndPhrasesOnly) {
+    EXPECT_EQ(query("SELECT DISTINCT class FROM objects WHERE key IS NULL AND class IN "
+                    "(SELECT class FROM objects WHERE key IS NOT NULL)"),
+              Rows{});
+    EXPECT_EQ(query("SELECT count(*) FROM objects WHERE key IS NOT NULL AND class IN "
+                    "('Head', 'Parag', 'Group', 'Segm', 'Partition')"),
+              Rows{"0"});
+    EXPECT_EQ(query("SELECT name, class, key FROM objects WHERE key IN ('matter of fact', 'indeed') ORDER BY id"),
+              (Rows{"matter of fact|Nm|matter of fact", "indeed|Advi|indeed", "indeed|Inti|indeed"}));
+    EXPECT_EQ(query("SELECT keys FROM key_list"), query("SELECT count(DISTINCT key) FROM objects"));
+    EXPECT_EQ(query("SELECT substr(list, 1, 30) FROM key_list"), Rows{"absent\naccuracy\nactual\nactuall"});
+}
+
+TEST_F(SampleLookups, PlacesWithTheirHeadingsFromTheTopDown) {
+    EXPECT_EQ(query("SELECT word, head, number, names, pos, grp, segment, path FROM places "
+                    "WHERE key = 'fact' ORDER BY seq"),
+              (Rows{"fact|Being.1|1|Being|N|1|fact|CLASS I WORDS EXPRESSING ABSTRACT RELATIONS > "
+                    "DIVISION I. FORMAL RELATIONS > SECTION I. BEING > 1. BEING- IN THE ABSTRACT",
+                    "fact|Truth-Fact.3|3|Truth-Fact|N|1|fact|CLASS I WORDS EXPRESSING ABSTRACT RELATIONS > "
+                    "DIVISION I. FORMAL RELATIONS > SECTION I. BEING > 2. BEING- IN THE CONCRETE"}));
+    EXPECT_EQ(query("SELECT head, path FROM places WHERE key = 'motion'"),
+              (Rows{"Motion.5|CLASS II WORDS RELATING TO SPACE > SECTION I. MOTION"}));
+    EXPECT_EQ(query("SELECT heading_id IS NOT NULL, up FROM head_levels WHERE head_id = "
+                    "(SELECT id FROM objects WHERE name = 'Motion.5') ORDER BY up"),
+              (Rows{"1|1", "1|2"}));
+}
+
+// The closest pair of places decides; each level of the tree scores two
+// less than the one below it, and places that share no heading score 0.
+TEST_F(SampleLookups, RelatednessAtEveryLevel) {
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {"being", "existence", "16|segment|Being.1\\N\\1\\being"},
+        {"being", "fact", "14|group|Being.1\\N\\1"},
+        {"being", "ontology", "12|part of speech|Being.1\\N"},
+        {"being", "exist", "10|head|Being.1"},
+        {"being", "nonbeing", "8|heading|1. BEING- IN THE ABSTRACT"},
+        {"being", "truth", "6|heading|SECTION I. BEING"},
+        {"being", "motion", "0|~|~"},
+        {"fact", "truth", "14|group|Truth-Fact.3\\N\\1"},  // the closer of fact's two places
+        {"fact", "fact", "16|segment|Being.1\\N\\1\\fact"},
+    };
+    for (const auto& [a, b, expected] : cases)
+        EXPECT_EQ(query(std::string("SELECT score, meets, place FROM relatedness WHERE key1 = '") + a +
+                        "' AND key2 = '" + b + "' ORDER BY score DESC, seq1, seq2 LIMIT 1"),
+                  Rows{expected})
+            << a << " " << b;
+    // A word that is not in the thesaurus has no score, not 0.
+    EXPECT_EQ(query("SELECT score FROM relatedness WHERE key1 = 'being' AND key2 = 'nothing at all'"), Rows{});
+}
+
+// A small e-text of our own, converted and loaded: keys join spellings,
+// and synonyms come from the segment, then the rest of the group, each
+// word once and never the word itself.
+TEST(Synonyms, TheSegmentThenTheGroupEachWordOnce) {
+    Scratch folder;
+    write_file(folder / "thes1911.asc",
+               "CLASS I\nWORDS\n\nSECTION I. FEELING\n\n"
+               "     #1. Love.-- N. love, Love; fondness, liking, love|; regard, liking.\n"
+               "     amour.\n"
+               "     V. love, like.\n");
+    ASSERT_EQ(run({THES2QZ_PATH}, folder.path()).status, 0);
+    ASSERT_EQ(run({QZ2SQLITE_PATH}, folder.path()).status, 0);
+    EXPECT_EQ(rows(folder / "thesaurus.sqlite",
+                   "SELECT word, key, pos, grp, segment, other_words, group_words FROM synonyms ORDER BY seq"),
+              (Rows{"love|love|N|1|love||fondness, liking, regard",
+                    "Love|love|N|1|love||fondness, liking, regard",
+                    "fondness|fondness|N|1|fondness|liking, love||regard",
+                    "liking|liking|N|1|fondness|fondness, love||regard",
+                    "love||love|N|1|fondness|fondness, liking|regard",
+                    "regard|regard|N|1|regard|liking|love, fondness",
+                    "liking|liking|N|1|regard|regard|love, fondness",
+                    "amour|amour|N|2|amour||",
+                    "love|love|V|1|love|like|",
+                    "like|like|V|1|love|love|"}));
+    EXPECT_EQ(rows(folder / "thesaurus.sqlite", "SELECT count(*), count(DISTINCT head) FROM places WHERE key = 'love'"),
+              (Rows{"4|1"}));
+}
+
+}  // namespace

@@ -1,0 +1,251 @@
+// thes end to end: the sample's outputs loaded into a database in a scratch
+// folder, thes run there, whole outputs and exit statuses compared.
+#include <gtest/gtest.h>
+
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "json_reader.h"
+#include "support.h"
+
+namespace {
+
+using namespace qz_test;
+
+const std::string thes = THES_PATH;
+
+const std::string being_place =
+    "#1 Being\n"
+    "  CLASS I WORDS EXPRESSING ABSTRACT RELATIONS > DIVISION I. FORMAL RELATIONS >\n"
+    "    SECTION I. BEING > 1. BEING- IN THE ABSTRACT\n";
+const std::string truth_place =
+    "#3 Truth-Fact\n"
+    "  CLASS I WORDS EXPRESSING ABSTRACT RELATIONS > DIVISION I. FORMAL RELATIONS >\n"
+    "    SECTION I. BEING > 2. BEING- IN THE CONCRETE\n";
+
+class Thes : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder_ = new Scratch;
+        copy_sample_outputs(folder_->path());
+        loaded_ = run({QZ2SQLITE_PATH}, folder_->path()).status == 0;
+    }
+    static void TearDownTestSuite() { delete folder_; }
+    void SetUp() override { ASSERT_TRUE(loaded_); }
+    // thes with these arguments, in the folder of the database.
+    static Outcome thes_in_folder(std::vector<std::string> args) {
+        args.insert(args.begin(), thes);
+        return run(args, folder_->path());
+    }
+
+    static Scratch* folder_;
+    static bool loaded_;
+};
+Scratch* Thes::folder_ = nullptr;
+bool Thes::loaded_ = false;
+
+TEST_F(Thes, EachHeadOfEachWordWithItsGroupAndTheWordsSegmentMarked) {
+    // Any letter case and the mark '|' find the word.
+    const Outcome r = thes_in_folder({"Being", "FACT|"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "Being: 1 place in 1 head\n\n" + being_place +
+                         "  N. 1  *being, existence, presence*; reality; fact, matter of fact.\n"
+                         "\nFACT|: 2 places in 2 heads\n\n" + being_place +
+                         "  N. 1  being, existence, presence; reality; *fact, matter of fact*.\n\n" + truth_place +
+                         "  N. 1  truth, verity; *fact*; certainty.\n");
+}
+
+TEST_F(Thes, AWordNotFoundGetsSuggestionsAndStatusOne) {
+    Outcome r = thes_in_folder({"beign"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "beign: not in the thesaurus; did you mean: being, be?\n");
+    r = thes_in_folder({"being", "qqqq"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out.ends_with("\nqqqq: not in the thesaurus\n")) << r.out;
+}
+
+TEST_F(Thes, WholeEntryOfAHead) {
+    Outcome r = thes_in_folder({"--head", "4"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out,
+              "#4 Space\n"
+              "  CLASS I WORDS EXPRESSING ABSTRACT RELATIONS > DIVISION I. FORMAL RELATIONS >\n"
+              "    SECTION I. BEING > 2. BEING- IN THE CONCRETE\n"
+              "  see also: space 1\n"
+              "  N. 1  space, extent, room; wide open land, expanse.\n"
+              "  N. [Limited space] nook, corner; niche.\n"
+              "  Adj. 1 spacious, roomy; wide-open, far-reaching.\n");
+    r = thes_in_folder({"--head", "2"});
+    EXPECT_NE(r.out.find("\n  [Absence of being.]\n"), std::string::npos) << r.out;
+    r = thes_in_folder({"--head", "99"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "#99: no such head\n");
+}
+
+TEST_F(Thes, RelatedWordsTheirScoreAndWhereTheyMeet) {
+    Outcome r = thes_in_folder({"--related", "fact", "truth"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "fact and truth: 14\n  they meet in one group\n\n" + truth_place +
+                         "  N. 1  *truth, verity*; *fact*; certainty.\n");
+    r = thes_in_folder({"--related", "being", "nonbeing"});
+    EXPECT_EQ(r.out, "being and nonbeing: 8\n  they meet under the heading 1. BEING- IN THE ABSTRACT\n\n" +
+                         being_place + "  N. 1  *being, existence, presence*; reality; fact, matter of fact.\n\n" +
+                         "#2 Nonbeing\n"
+                         "  CLASS I WORDS EXPRESSING ABSTRACT RELATIONS > DIVISION I. FORMAL RELATIONS >\n"
+                         "    SECTION I. BEING > 1. BEING- IN THE ABSTRACT\n"
+                         "  N. 1  *nonbeing, nothingness*; void; blank.\n");
+    r = thes_in_folder({"--related", "being", "motion"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.out.starts_with("being and motion: 0\n  no place of the one shares a heading with a place of "
+                                  "the other\n"))
+        << r.out;
+    // No score for a word that is not there: status 1 and its suggestions.
+    r = thes_in_folder({"--related", "being", "nothingg"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "nothingg: not in the thesaurus; did you mean: nothingness, nonbeing, nook?\nno score\n");
+}
+
+TEST_F(Thes, JsonGivesTheSameAnswersAsOneDocument) {
+    Outcome r = thes_in_folder({"--json", "fact", "beign"});
+    EXPECT_EQ(r.status, 1);
+    const Json lookups = parse_json(r.out)["lookups"];
+    ASSERT_EQ(lookups.items.size(), 2u);
+    const Json& fact = lookups[0];
+    EXPECT_EQ(fact["word"].text, "fact");
+    EXPECT_TRUE(fact["found"].flag);
+    ASSERT_EQ(fact["heads"].items.size(), 2u);
+    const Json& being = fact["heads"][0];
+    EXPECT_EQ(being["head"].text, "Being.1");
+    EXPECT_EQ(being["number"].text, "1");
+    EXPECT_EQ(being["names"].text, "Being");
+    EXPECT_EQ(being["path"].strings(),
+              (std::vector<std::string>{"CLASS I WORDS EXPRESSING ABSTRACT RELATIONS", "DIVISION I. FORMAL RELATIONS",
+                                        "SECTION I. BEING", "1. BEING- IN THE ABSTRACT"}));
+    const Json& place = being["places"][0];
+    EXPECT_EQ(place["pos"].text, "N");
+    EXPECT_EQ(place["group"].text, "1");
+    EXPECT_EQ(place["segment"].text, "2");
+    EXPECT_EQ(place["segments"][2].strings(), (std::vector<std::string>{"fact", "matter of fact"}));
+    EXPECT_FALSE(lookups[1]["found"].flag);
+    EXPECT_EQ(lookups[1]["suggestions"].strings(), (std::vector<std::string>{"being", "be"}));
+
+    r = thes_in_folder({"--json", "--head", "2"});
+    const Json entry = parse_json(r.out)["entry"];
+    EXPECT_EQ(entry["descriptions"].strings(), std::vector<std::string>{"Absence of being."});
+    EXPECT_EQ(entry["groups"].items.size(), 3u);
+    EXPECT_EQ(entry["groups"][1]["segments"][1].strings(), std::vector<std::string>{"cease to be"});
+    EXPECT_EQ(parse_json(thes_in_folder({"--json", "--head", "99"}).out)["entry"].type, Json::null);
+
+    r = thes_in_folder({"--json", "--related", "being", "nonbeing"});
+    const Json related = parse_json(r.out)["related"];
+    EXPECT_EQ(related["score"].text, "8");
+    EXPECT_EQ(related["meets"].text, "heading");
+    EXPECT_EQ(related["place"].text, "1. BEING- IN THE ABSTRACT");
+    EXPECT_EQ(related["places"][1]["head"].text, "Nonbeing.2");
+    r = thes_in_folder({"--json", "--related", "being", "nothingg"});
+    EXPECT_EQ(r.status, 1);
+    const Json missing = parse_json(r.out)["related"];
+    EXPECT_FALSE(missing["found"].flag);
+    EXPECT_EQ(missing["missing"][0]["word"].text, "nothingg");
+}
+
+TEST_F(Thes, WrongUsageIsStatusTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {}, {"--json"}, {"--head"}, {"--head", "1", "2"}, {"--related", "being"}, {"--head", "1", "--related", "a", "b"},
+        {"--frobnicate", "being"}, {"--db"}, {"|"}, {"--db", "a", "--db", "b", "being"},
+    };
+    for (const auto& args : cases) {
+        const Outcome r = thes_in_folder(args);
+        EXPECT_EQ(r.status, 2) << testing::PrintToString(args);
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(r.err.starts_with("thes: ") && r.err.ends_with("Try 'thes --help'.\n")) << r.err;
+    }
+    EXPECT_EQ(thes_in_folder({"--version"}).out, "thes " THES_VERSION "\n");
+    const Outcome help = thes_in_folder({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.starts_with("Usage: thes ")) << help.out;
+    // After "--" a word may start with a dash.
+    EXPECT_EQ(thes_in_folder({"--", "-being"}).status, 1);
+}
+
+TEST_F(Thes, NoDatabaseOrNotAThesaurusIsStatusTwoWithHowToMakeOne) {
+    Scratch empty;
+    Outcome r = run({thes, "being"}, empty.path());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "thes: no database here: neither thesaurus.sqlite nor run/thesaurus.sqlite exists.\n"
+              "Make one: convert the e-text with thes2qz, then run qz2sqlite in the same\n"
+              "folder (in the source tree: make run); or name one with --db FILE.\n");
+    EXPECT_EQ(names_in(empty.path()), std::vector<std::string>{}) << "nothing is created";
+
+    // The default's second choice, and --db.
+    fs::create_directory(empty / "run");
+    fs::copy_file(*folder_ / "thesaurus.sqlite", empty / "run" / "thesaurus.sqlite");
+    EXPECT_EQ(run({thes, "being"}, empty.path()).status, 0);
+    EXPECT_EQ(run({thes, "--db", (*folder_ / "thesaurus.sqlite").string(), "being"}, empty.path()).status, 0);
+    r = run({thes, "--db", "missing.sqlite", "being"}, empty.path());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.err.starts_with("thes: no database at missing.sqlite.\nMake one: ")) << r.err;
+
+    write_file(empty / "text.sqlite", "not a database at all, but long enough to look like one............");
+    r = run({thes, "--db", "text.sqlite", "being"}, empty.path());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.err.starts_with("thes: cannot read text.sqlite: ")) << r.err;
+
+    // A database of another kind, and one of an older load without keys.
+    ASSERT_EQ(std::system(("sqlite3 '" + (empty / "other.sqlite").string() + "' 'CREATE TABLE t(x)'").c_str()), 0);
+    r = run({thes, "--db", "other.sqlite", "being"}, empty.path());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.err.starts_with("thes: other.sqlite is not a thesaurus database: it is not a thesaurus database "
+                                  "written by qz2sqlite.\n"))
+        << r.err;
+    fs::copy_file(*folder_ / "thesaurus.sqlite", empty / "old.sqlite");
+    ASSERT_EQ(std::system(("sqlite3 '" + (empty / "old.sqlite").string() + "' 'DROP VIEW relatedness'").c_str()), 0);
+    r = run({thes, "--db", "old.sqlite", "being"}, empty.path());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("an older qz2sqlite wrote it; load it again"), std::string::npos) << r.err;
+}
+
+// thes run on a terminal (a pseudo-terminal 80 columns wide) with NO_COLOR
+// as given (nullptr: unset); what it printed.
+std::string on_terminal(const std::vector<std::string>& args, const fs::path& folder, const char* no_color) {
+    struct winsize size {};
+    size.ws_col = 80;
+    size.ws_row = 24;
+    int terminal = -1;
+    const pid_t child = forkpty(&terminal, nullptr, nullptr, &size);
+    if (child == 0) {
+        if (no_color)
+            setenv("NO_COLOR", no_color, 1);
+        else
+            unsetenv("NO_COLOR");
+        if (chdir(folder.c_str()) != 0) _exit(126);
+        std::vector<char*> argv{const_cast<char*>(thes.c_str())};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    std::string out;
+    char buffer[4096];
+    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;) out.append(buffer, n);
+    close(terminal);
+    waitpid(child, nullptr, 0);
+    return out;
+}
+
+TEST_F(Thes, OnATerminalTheWordIsHighlightedUnlessNoColorIsSet) {
+    const std::string lit = on_terminal({"fact"}, folder_->path(), nullptr);
+    EXPECT_NE(lit.find("reality; *\033[1;31mfact\033[0m, matter of fact*.\r\n"), std::string::npos) << lit;
+    EXPECT_NE(lit.find("\033[1m#1 Being\033[0m"), std::string::npos) << lit;
+    EXPECT_EQ(on_terminal({"fact"}, folder_->path(), "").find('\033') == std::string::npos, false)
+        << "an empty NO_COLOR counts as unset";
+    EXPECT_EQ(on_terminal({"fact"}, folder_->path(), "1").find('\033'), std::string::npos);
+}
+
+}  // namespace
