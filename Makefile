@@ -1,6 +1,6 @@
 # Convenience targets; everything goes through CMake. Each target builds
 # only what it runs.
-#   make run      build the converter and convert the sample e-text (or THES=path) in RUN_DIR
+#   make run      build, convert the sample e-text (or THES=path) in RUN_DIR, load it, look up a word
 #   make test     build and run every test, in a normal and a sanitizer build (needs GoogleTest)
 #   make install  build the programs and install them under PREFIX (bin/, share/man/man1/)
 #   make bench    time a conversion of the real e-text against the I/O floor
@@ -59,7 +59,7 @@ test:
 run:
 	@test -f "$(THES)" || { echo "make run: no e-text at \"$(THES)\"; name one with THES=path/to/e-text" >&2; exit 1; }
 	$(CONFIGURE)
-	$(call build_in,$(BUILD_DIR),thes2qz $(call if_loader,qz2sqlite))
+	$(call build_in,$(BUILD_DIR),thes2qz $(call if_loader,qz2sqlite thes))
 	mkdir -p "$(RUN_DIR)"
 	test "$(THES)" -ef "$(RUN_DIR)/thes1911.asc" || cp -f "$(THES)" "$(RUN_DIR)/thes1911.asc"
 	converter="$$(cd "$(BUILD_DIR)" && pwd)/thes2qz" && cd "$(RUN_DIR)" && "$$converter" > console.txt
@@ -69,7 +69,7 @@ run:
 
 install:
 	$(CONFIGURE)
-	$(call build_in,$(BUILD_DIR),$(PROGRAMS) $(call if_loader,qz2sqlite))
+	$(call build_in,$(BUILD_DIR),$(PROGRAMS) $(call if_loader,qz2sqlite thes))
 	cmake --install "$(BUILD_DIR)" --prefix "$(PREFIX)"
 
 # Times the converter against the I/O floor on the real e-text (or THES=path).
@@ -78,9 +78,10 @@ BENCH_RUNS ?= 5
 bench:
 	@test -f "$(BENCH_THES)" || { echo "make bench: no e-text at \"$(BENCH_THES)\"; name one with THES=path" >&2; exit 1; }
 	$(CONFIGURE)
-	$(call build_in,$(BUILD_DIR),thes2qz thes2qz_bench thes2qz_floor $(call if_loader,qz2sqlite qz2sqlite_bench))
+	$(call build_in,$(BUILD_DIR),thes2qz thes2qz_bench thes2qz_floor $(call if_loader,qz2sqlite qz2sqlite_bench thes thes_bench))
 	"$(BUILD_DIR)/thes2qz_bench" "$(BENCH_THES)" "$(BUILD_DIR)/thes2qz" "$(BUILD_DIR)/thes2qz_floor" $(BENCH_RUNS)
 	$(QZ_BENCH)
+	$(THES_BENCH)
 
 # Times the converter of revision BASE against the work tree's, the two
 # taking turns, on every processor and on one: make bench-compare BASE=rev
@@ -153,13 +154,23 @@ QZ_BENCH = @if [ -x "$(BUILD_DIR)/qz2sqlite/qz2sqlite_bench" ]; then \
 	else echo "qz2sqlite is not built (CMake found no SQLite3): its benchmark is skipped"; fi
 
 # `make run` then loads the outputs into $(RUN_DIR)/thesaurus.sqlite with
-# qz2sqlite (its report in $(RUN_DIR)/qz2sqlite.txt) and prints the
-# synonyms of one word from the new database with the sqlite3 shell.
+# qz2sqlite (its report in $(RUN_DIR)/qz2sqlite.txt) and looks up one word
+# in the new database with thes.
+RUN_WORD ?= existence
 QZ_RUN = @if [ -x "$(BUILD_DIR)/qz2sqlite/qz2sqlite" ]; then \
 	    "$(BUILD_DIR)/qz2sqlite/qz2sqlite" "$(RUN_DIR)" > "$(RUN_DIR)/qz2sqlite.txt" && \
-	    echo "Loaded into $(RUN_DIR)/thesaurus.sqlite (report in qz2sqlite.txt); synonyms of 'existence':" && \
-	    if command -v sqlite3 > /dev/null; then \
-	        sqlite3 -header -column "$(RUN_DIR)/thesaurus.sqlite" \
-	            "SELECT head, pos, grp, segment, other_words FROM synonyms WHERE word = 'existence' ORDER BY seq"; \
-	    else echo "(no sqlite3 shell on PATH to show them: install the sqlite3 package)"; fi; \
+	    echo "Loaded into $(RUN_DIR)/thesaurus.sqlite (report in qz2sqlite.txt); thes $(RUN_WORD):" && \
+	    "$(BUILD_DIR)/qz2sqlite/thes" --db "$(RUN_DIR)/thesaurus.sqlite" -- "$(RUN_WORD)"; \
 	else echo "qz2sqlite is not built (CMake found no SQLite3): no database"; fi
+
+# thes's benchmark, run by `make bench` after qz2sqlite's: the e-text is
+# converted and loaded in a scratch folder of the build, then lookups that
+# find a word and lookups that do not are timed as whole processes.
+THES_BENCH = @if [ -x "$(BUILD_DIR)/qz2sqlite/thes_bench" ]; then \
+	    rm -rf "$(BUILD_DIR)/thes-bench" && mkdir -p "$(BUILD_DIR)/thes-bench" && \
+	    cp "$(BENCH_THES)" "$(BUILD_DIR)/thes-bench/thes1911.asc" && \
+	    converter="$$(cd "$(BUILD_DIR)" && pwd)/thes2qz" && (cd "$(BUILD_DIR)/thes-bench" && "$$converter" > /dev/null) && \
+	    "$(BUILD_DIR)/qz2sqlite/qz2sqlite" "$(BUILD_DIR)/thes-bench" > /dev/null && \
+	    "$(BUILD_DIR)/qz2sqlite/thes_bench" "$(BUILD_DIR)/thes-bench/thesaurus.sqlite" "$(BUILD_DIR)/qz2sqlite/thes" \
+	        $$(( $(BENCH_RUNS) * 5 )) && rm -rf "$(BUILD_DIR)/thes-bench"; \
+	else echo "thes is not built (CMake found no SQLite3): its benchmark is skipped"; fi

@@ -104,7 +104,6 @@ CREATE INDEX statements_by_number ON statements(arg2_text) WHERE link = 'Ref';
 CREATE INDEX statements_cross_refs ON statements(id) WHERE link = 'Rel';
 CREATE INDEX statements_by_arg1 ON statements(arg1_object) WHERE link <> 'In';
 CREATE INDEX statements_by_arg2 ON statements(arg2_object) WHERE link <> 'In';
-CREATE INDEX statements_headings ON statements(arg2_object, arg1_object) WHERE link = 'Ndx';
 )sql";
 
 const char* const indexes_sql = R"sql(

@@ -37,8 +37,9 @@ TEST_F(SampleLookups, KeysOfWordsAndPhrasesOnly) {
               Rows{"0"});
     EXPECT_EQ(query("SELECT name, class, key FROM objects WHERE key IN ('matter of fact', 'indeed') ORDER BY id"),
               (Rows{"matter of fact|Nm|matter of fact", "indeed|Advi|indeed", "indeed|Inti|indeed"}));
-    EXPECT_EQ(query("SELECT keys FROM key_list"), query("SELECT count(DISTINCT key) FROM objects"));
-    EXPECT_EQ(query("SELECT substr(list, 1, 30) FROM key_list"), Rows{"absent\naccuracy\nactual\nactuall"});
+    EXPECT_EQ(query("SELECT substr(keys, 1, 30) FROM key_list"), Rows{"absent\naccuracy\nactual\nactuall"});
+    EXPECT_EQ(query("SELECT length(keys) + 1 - length(replace(keys, char(10), '')) FROM key_list"),
+              query("SELECT count(*) FROM objects WHERE key IS NOT NULL"));
 }
 
 TEST_F(SampleLookups, PlacesWithTheirHeadingsFromTheTopDown) {
@@ -59,15 +60,15 @@ TEST_F(SampleLookups, PlacesWithTheirHeadingsFromTheTopDown) {
 // less than the one below it, and places that share no heading score 0.
 TEST_F(SampleLookups, RelatednessAtEveryLevel) {
     const std::tuple<const char*, const char*, const char*> cases[] = {
-        {"being", "existence", "16|segment|Being.1\\N\\1\\being"},
-        {"being", "fact", "14|group|Being.1\\N\\1"},
-        {"being", "ontology", "12|part of speech|Being.1\\N"},
-        {"being", "exist", "10|head|Being.1"},
-        {"being", "nonbeing", "8|heading|1. BEING- IN THE ABSTRACT"},
-        {"being", "truth", "6|heading|SECTION I. BEING"},
+        {"being", "existence", "20|segment|Being.1\\N\\1\\being"},
+        {"being", "fact", "18|group|Being.1\\N\\1"},
+        {"being", "ontology", "16|part of speech|Being.1\\N"},
+        {"being", "exist", "14|head|Being.1"},
+        {"being", "nonbeing", "12|heading|1. BEING- IN THE ABSTRACT"},
+        {"being", "truth", "10|heading|SECTION I. BEING"},
         {"being", "motion", "0|~|~"},
-        {"fact", "truth", "14|group|Truth-Fact.3\\N\\1"},  // the closer of fact's two places
-        {"fact", "fact", "16|segment|Being.1\\N\\1\\fact"},
+        {"fact", "truth", "18|group|Truth-Fact.3\\N\\1"},  // the closer of fact's two places
+        {"fact", "fact", "20|segment|Being.1\\N\\1\\fact"},
     };
     for (const auto& [a, b, expected] : cases)
         EXPECT_EQ(query(std::string("SELECT score, meets, place FROM relatedness WHERE key1 = '") + a +

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "support.h"
 
@@ -82,6 +83,31 @@ TEST_F(RealEtext, LoadsWithItsFigures) {
               (Rows{"INTERNAL CONDITIONS", "3. FORMAL EXISTENCE"}));
     EXPECT_EQ(query("SELECT key, count FROM most_frequent WHERE dictionary = 'words' LIMIT 3"),
               (Rows{"the|4071", "of|3152", "in|2367"}));
+
+    // Lookups: keys, places, relatedness (the view, and thes that counts it itself).
+    EXPECT_EQ(query("SELECT count(*), count(DISTINCT key) FROM objects WHERE key IS NOT NULL"), (Rows{"61235|57291"}));
+    EXPECT_EQ(query("SELECT count(*) FROM objects WHERE key IS NOT NULL AND name GLOB '*|'"), Rows{"563"});
+    EXPECT_EQ(query("SELECT DISTINCT head FROM places WHERE key = 'love' ORDER BY seq LIMIT 3"),
+              (Rows{"Pleasure.827", "Desire.865", "Friendship.888"}));
+    EXPECT_EQ(query("SELECT number, names, pos, path FROM places WHERE key = 'light' AND head = 'Light.420' LIMIT 1"),
+              (Rows{"420|Light|N|CLASS III WORDS RELATION TO MATTER > SECTION III. ORGANIC MATTER > 2. SENSATION > "
+                    "-6- LIGHT > -I- LIGHT IN GENERAL"}));
+    for (const auto& [a, b, expected] : std::vector<std::tuple<std::string, std::string, std::string>>{
+             {"car", "automobile", "20|segment|Vehicle.272\\N\\6\\motor car"},
+             {"light", "dark", "12|heading|-I- LIGHT IN GENERAL"},
+             {"cut", "run", "10|heading|SECTION IV. ORDER"},
+             {"noon", "string", "0|null|null"}}) {
+        EXPECT_EQ(query("SELECT score, coalesce(meets, 'null'), coalesce(place, 'null') FROM relatedness WHERE key1 = '" +
+                        a + "' AND key2 = '" + b + "' ORDER BY score DESC, seq1, seq2 LIMIT 1"),
+                  Rows{expected})
+            << a << " " << b;
+        const Outcome thes = run({THES_PATH, "--related", a, b}, folder_->path());
+        EXPECT_TRUE(thes.out.starts_with(a + " and " + b + ": " + expected.substr(0, expected.find('|')) + "\n"))
+            << thes.out;
+    }
+    const Outcome miss = run({THES_PATH, "lght"}, folder_->path());
+    EXPECT_EQ(miss.status, 1);
+    EXPECT_EQ(miss.out, "lght: not in the thesaurus; did you mean: light, lapt, last, lath, left?\n");
 }
 
 }  // namespace

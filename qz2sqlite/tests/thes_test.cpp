@@ -89,10 +89,10 @@ TEST_F(Thes, WholeEntryOfAHead) {
 TEST_F(Thes, RelatedWordsTheirScoreAndWhereTheyMeet) {
     Outcome r = thes_in_folder({"--related", "fact", "truth"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "fact and truth: 14\n  they meet in one group\n\n" + truth_place +
+    EXPECT_EQ(r.out, "fact and truth: 18\n  they meet in one group\n\n" + truth_place +
                          "  N. 1  *truth, verity*; *fact*; certainty.\n");
     r = thes_in_folder({"--related", "being", "nonbeing"});
-    EXPECT_EQ(r.out, "being and nonbeing: 8\n  they meet under the heading 1. BEING- IN THE ABSTRACT\n\n" +
+    EXPECT_EQ(r.out, "being and nonbeing: 12\n  they meet under the heading 1. BEING- IN THE ABSTRACT\n\n" +
                          being_place + "  N. 1  *being, existence, presence*; reality; fact, matter of fact.\n\n" +
                          "#2 Nonbeing\n"
                          "  CLASS I WORDS EXPRESSING ABSTRACT RELATIONS > DIVISION I. FORMAL RELATIONS >\n"
@@ -107,6 +107,24 @@ TEST_F(Thes, RelatedWordsTheirScoreAndWhereTheyMeet) {
     r = thes_in_folder({"--related", "being", "nothingg"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "nothingg: not in the thesaurus; did you mean: nothingness, nonbeing, nook?\nno score\n");
+}
+
+// thes counts the score itself; it gives what the view gives, at every level.
+TEST_F(Thes, RelatedAgreesWithTheView) {
+    const std::pair<const char*, const char*> pairs[] = {
+        {"being", "existence"}, {"being", "fact"},  {"being", "ontology"}, {"being", "exist"},  {"being", "nonbeing"},
+        {"being", "truth"},     {"being", "motion"}, {"fact", "truth"},    {"truth", "fact"},   {"motion", "travel"},
+    };
+    for (const auto& [a, b] : pairs) {
+        const Json related = parse_json(thes_in_folder({"--json", "--related", a, b}).out)["related"];
+        const auto view = rows(*folder_ / "thesaurus.sqlite",
+                               std::string("SELECT score, coalesce(meets, 'null'), coalesce(place, 'null') FROM relatedness "
+                                           "WHERE key1 = '") + a + "' AND key2 = '" + b +
+                                   "' ORDER BY score DESC, seq1, seq2 LIMIT 1");
+        const std::string meets = related["meets"].type == Json::null ? "null" : related["meets"].text;
+        const std::string place = related["place"].type == Json::null ? "null" : related["place"].text;
+        EXPECT_EQ(view, std::vector<std::string>{related["score"].text + "|" + meets + "|" + place}) << a << " " << b;
+    }
 }
 
 TEST_F(Thes, JsonGivesTheSameAnswersAsOneDocument) {
@@ -142,7 +160,7 @@ TEST_F(Thes, JsonGivesTheSameAnswersAsOneDocument) {
 
     r = thes_in_folder({"--json", "--related", "being", "nonbeing"});
     const Json related = parse_json(r.out)["related"];
-    EXPECT_EQ(related["score"].text, "8");
+    EXPECT_EQ(related["score"].text, "12");
     EXPECT_EQ(related["meets"].text, "heading");
     EXPECT_EQ(related["place"].text, "1. BEING- IN THE ABSTRACT");
     EXPECT_EQ(related["places"][1]["head"].text, "Nonbeing.2");

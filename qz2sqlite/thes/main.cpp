@@ -131,9 +131,14 @@ struct Keys {
     bool read = false;
 };
 
-thes::Lookup look_up(thes::Thesaurus& t, const std::string& word, Keys& keys) {
+// A word's places; or, when `just_found`, whether it has one (then its
+// `heads` hold one empty entry).
+thes::Lookup look_up(thes::Thesaurus& t, const std::string& word, Keys& keys, bool just_found = false) {
     thes::Lookup l{word, qz::lookup_key(word), {}, {}};
-    l.heads = t.lookup(l.key);
+    if (!just_found)
+        l.heads = t.lookup(l.key);
+    else if (t.has(l.key))
+        l.heads.emplace_back();
     if (l.heads.empty()) {
         if (!keys.read) keys.list = t.keys(keys.storage);
         keys.read = true;
@@ -155,7 +160,7 @@ int run(thes::Thesaurus& t, const Options& o, std::string& out) {
         return found ? 0 : 1;
     }
     std::vector<thes::Lookup> lookups;
-    for (const std::string& word : o.args) lookups.push_back(look_up(t, word, keys));
+    for (const std::string& word : o.args) lookups.push_back(look_up(t, word, keys, o.mode == Mode::related));
     bool all_found = true;
     for (const thes::Lookup& l : lookups) all_found = all_found && !l.heads.empty();
     if (o.mode == Mode::related) {

@@ -1,6 +1,7 @@
 // The queries of `thes`, over the views and indexes of the database.
 #include "thes_data.h"
 
+#include <algorithm>
 #include <map>
 
 #include "qz_db.h"
@@ -25,6 +26,7 @@ constexpr const char* schema_check =
     "(SELECT count(*) FROM sqlite_schema WHERE name IN ('place_ids', 'relatedness', 'objects_by_key', 'key_list'))";
 constexpr const char* places_sql =
     "SELECT word, seq, head_id, group_id, segment_id FROM place_ids WHERE key = ?1 ORDER BY seq";
+constexpr const char* has_sql = "SELECT 1 FROM place_ids WHERE key = ?1 LIMIT 1";
 constexpr const char* place_sql =
     "SELECT word, seq, head_id, group_id, segment_id FROM place_ids WHERE seq = ?1";
 constexpr const char* head_sql =
@@ -33,7 +35,7 @@ constexpr const char* head_sql =
     "WHERE h.id = ?1 ORDER BY n.id LIMIT 1";
 constexpr const char* path_sql =
     "SELECT o.name FROM statements AS m JOIN objects AS o ON o.id = m.arg1_object "
-    "WHERE m.link = 'Ndx' AND m.arg2_object = ?1 ORDER BY m.id DESC";
+    "WHERE m.link <> 'In' AND m.link = 'Ndx' AND m.arg2_object = ?1 ORDER BY m.id DESC";
 constexpr const char* group_sql = GROUP_WORDS "g.id = ?1 ORDER BY s.id";
 constexpr const char* head_groups_sql = GROUP_WORDS "p.parent_id = ?1 ORDER BY s.id";
 constexpr const char* number_sql =
@@ -41,10 +43,12 @@ constexpr const char* number_sql =
 constexpr const char* notes_sql =
     "SELECT link, coalesce(arg2_text, ''), coalesce(arg3_text, '') FROM statements "
     "WHERE arg1_object = ?1 AND link <> 'In' AND link IN ('Desc', 'Rel') ORDER BY id";
-constexpr const char* relation_sql =
-    "SELECT score, coalesce(meets, ''), coalesce(place, ''), seq1, seq2 FROM relatedness "
-    "WHERE key1 = ?1 AND key2 = ?2 ORDER BY score DESC, seq1, seq2 LIMIT 1";
-constexpr const char* keys_sql = "SELECT list FROM key_list";
+constexpr const char* place_ids_sql =
+    "SELECT seq, segment_id, group_id, paragraph_id, head_id FROM place_ids WHERE key = ?1 ORDER BY seq";
+constexpr const char* headings_sql =
+    "SELECT arg1_object FROM statements WHERE link <> 'In' AND link = 'Ndx' AND arg2_object = ?1 ORDER BY id";
+constexpr const char* name_sql = "SELECT name FROM objects WHERE id = ?1";
+constexpr const char* keys_sql = "SELECT keys FROM key_list";
 
 // Adds the rows of a GROUP_WORDS query to `groups`, a group for each new id.
 void read_groups(qz::Query& q, std::vector<Group>& groups) {
@@ -160,6 +164,14 @@ std::vector<Head_places> Thesaurus::lookup(const std::string& key) {
     return result;
 }
 
+bool Thesaurus::has(const std::string& key) {
+    qz::Query& q = impl_->query(has_sql);
+    q.text(1, key);
+    bool found = false;
+    while (q.row()) found = true;
+    return found;
+}
+
 bool Thesaurus::entry(const std::string& number, Entry& out) {
     qz::Query q(impl_->db, number_sql);
     q.text(1, number);
@@ -182,20 +194,71 @@ bool Thesaurus::entry(const std::string& number, Entry& out) {
     return true;
 }
 
+// The score of the view `relatedness` (qz_lookup_sql.cpp), counted here
+// from the ids of the places, which costs a fraction of asking the view
+// for words of many places; the tests hold the two to the same answers.
 bool Thesaurus::relation(const std::string& key1, const std::string& key2, Relation& out) {
-    qz::Query q(impl_->db, relation_sql);
-    q.text(1, key1);
-    q.text(2, key2);
-    std::int64_t seq1 = 0, seq2 = 0;
-    while (q.row()) {
-        out.score = static_cast<int>(q.column_integer(0));
-        out.meets = q.column_text(1);
-        out.place = q.column_text(2);
-        seq1 = q.column_integer(3);
-        seq2 = q.column_integer(4);
-    }
-    return seq1 && impl_->place_at(seq1, out.first, out.first_head) &&
-           impl_->place_at(seq2, out.second, out.second_head);
+    struct Ids {
+        std::int64_t seq, segment, group, paragraph, head;
+    };
+    auto ids_of = [this](const std::string& key) {
+        std::vector<Ids> ids;
+        qz::Query& q = impl_->query(place_ids_sql);
+        q.text(1, key);
+        while (q.row())
+            ids.push_back({q.column_integer(0), q.column_integer(1), q.column_integer(2), q.column_integer(3),
+                           q.column_integer(4)});
+        return ids;
+    };
+    std::map<std::int64_t, std::vector<std::int64_t>> headings;  // of each head, the nearest first
+    auto headings_of = [&](std::int64_t head) -> const std::vector<std::int64_t>& {
+        auto [at, added] = headings.try_emplace(head);
+        if (added) {
+            qz::Query& q = impl_->query(headings_sql);
+            q.integer(1, head);
+            while (q.row()) at->second.push_back(q.column_integer(0));
+        }
+        return at->second;
+    };
+    const std::vector<Ids> first = ids_of(key1), second = ids_of(key2);
+    int best = -1;
+    std::int64_t seq1 = 0, seq2 = 0, place = 0;
+    for (const Ids& a : first)
+        for (const Ids& b : second) {
+            int score = 0;
+            std::int64_t at = 0;
+            const char* meets = "";
+            if (a.segment == b.segment) {
+                score = 20, at = a.segment, meets = "segment";
+            } else if (a.group == b.group) {
+                score = 18, at = a.group, meets = "group";
+            } else if (a.paragraph == b.paragraph) {
+                score = 16, at = a.paragraph, meets = "part of speech";
+            } else if (a.head == b.head) {
+                score = 14, at = a.head, meets = "head";
+            } else {
+                const auto& above_a = headings_of(a.head);
+                const auto& above_b = headings_of(b.head);
+                int shared = 0;
+                for (const std::int64_t h : above_a)
+                    if (std::find(above_b.begin(), above_b.end(), h) != above_b.end() && ++shared == 1) at = h;
+                if (shared > 0) {
+                    score = std::max(1, 12 - static_cast<int>(above_a.size() + above_b.size()) + 2 * shared);
+                    meets = "heading";
+                }
+            }
+            if (score > best) {
+                best = score, seq1 = a.seq, seq2 = b.seq, place = at;
+                out.meets = meets;
+            }
+        }
+    if (best < 0) return false;
+    out.score = best;
+    out.place.clear();
+    qz::Query& name = impl_->query(name_sql);
+    name.integer(1, place);
+    while (name.row()) out.place = name.column_text(0);
+    return impl_->place_at(seq1, out.first, out.first_head) && impl_->place_at(seq2, out.second, out.second_head);
 }
 
 std::vector<std::string_view> Thesaurus::keys(std::string& storage) {
@@ -205,7 +268,8 @@ std::vector<std::string_view> Thesaurus::keys(std::string& storage) {
     for (std::size_t at = 0; at < storage.size();) {
         std::size_t end = storage.find('\n', at);
         if (end == std::string::npos) end = storage.size();
-        result.push_back(std::string_view(storage).substr(at, end - at));
+        const std::string_view key = std::string_view(storage).substr(at, end - at);
+        if (result.empty() || result.back() != key) result.push_back(key);  // a key of two objects is listed twice
         at = end + 1;
     }
     return result;

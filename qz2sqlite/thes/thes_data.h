@@ -86,6 +86,8 @@ public:
     // The places of the word with this lookup key, by head in order of the
     // e-text; empty when there is none.
     std::vector<Head_places> lookup(const std::string& key);
+    // Whether the word with this lookup key has a place.
+    bool has(const std::string& key);
     // The entry of the head with this number; false when there is none.
     bool entry(const std::string& number, Entry& out);
     // The closest pair of places of the two keys; false when either has none.

@@ -1,0 +1,96 @@
+// Benchmark of thes on a database of the real e-text: each lookup timed as
+// a whole process (start, open, query, print, exit), the median and the
+// slowest of many runs after one warm-up; lookups that find a word and
+// lookups that do not, which must answer as fast.
+//
+//   thes_bench <database> <thes> [runs]
+//
+// Target: each median well under 50 ms (aim: 10 ms). Exit status 1 when a
+// median misses the target or a lookup fails.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr double target_ms = 50;
+
+// One run of thes with these arguments, its output to /dev/null; the wall
+// time in milliseconds and the exit status.
+std::pair<double, int> time_run(const std::vector<std::string>& argv) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    int status = -1;
+    if (posix_spawn(&child, args[0], &actions, nullptr, args.data(), environ) == 0) waitpid(child, &status, 0);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    posix_spawn_file_actions_destroy(&actions);
+    return {ms, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: thes_bench <database> <thes> [runs]\n");
+        return 2;
+    }
+    const std::string db = argv[1], thes = argv[2];
+    const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 25;
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        int status;
+    };
+    const Case cases[] = {
+        {"hit: light (25 places)", {"light"}, 0},
+        {"hit: love", {"love"}, 0},
+        {"hit: car", {"car"}, 0},
+        {"miss: lght (suggestions)", {"lght"}, 1},
+        {"miss: qwertyuiop (suggestions)", {"qwertyuiop"}, 1},
+        {"--head 420", {"--head", "420"}, 0},
+        {"--related car automobile", {"--related", "car", "automobile"}, 0},
+        {"--related light dark", {"--related", "light", "dark"}, 0},
+        {"--json light", {"--json", "light"}, 0},
+    };
+    std::printf("thes on %s, %d runs of each as whole processes (target: median under %.0f ms, aim 10 ms):\n",
+                db.c_str(), runs, target_ms);
+    bool good = true;
+    for (const Case& c : cases) {
+        std::vector<std::string> argv_run{thes, "--db", db};
+        argv_run.insert(argv_run.end(), c.args.begin(), c.args.end());
+        std::vector<double> times;
+        bool failed = time_run(argv_run).second != c.status;  // the warm-up
+        for (int i = 0; i < runs && !failed; ++i) {
+            const auto [ms, status] = time_run(argv_run);
+            failed = status != c.status;
+            times.push_back(ms);
+        }
+        if (failed) {
+            std::printf("  %-32s failed: not the exit status %d\n", c.what, c.status);
+            good = false;
+            continue;
+        }
+        std::sort(times.begin(), times.end());
+        const double median = times[times.size() / 2];
+        good = good && median < target_ms;
+        std::printf("  %-32s median %6.1f ms, slowest %6.1f ms%s\n", c.what, median, times.back(),
+                    median < target_ms ? "" : "  (over the target)");
+    }
+    return good ? 0 : 1;
+}
