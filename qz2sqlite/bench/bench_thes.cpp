@@ -1,14 +1,18 @@
 // Benchmark of thes on a database of the real e-text: each lookup timed as
 // a whole process (start, open, query, print, exit), the median and the
 // slowest of many runs after one warm-up; lookups that find a word and
-// lookups that do not, which must answer as fast.
+// lookups that do not, which must answer as fast. Then the lookup views
+// queried in this process: a word found by its key, its places and
+// synonyms, the relatedness of two words (median of many runs).
 //
 //   thes_bench <database> <thes> [runs]
 //
-// Target: each median well under 50 ms (aim: 10 ms). Exit status 1 when a
-// median misses the target or a lookup fails.
+// Targets: each lookup's median well under 50 ms (aim: 10 ms); a word
+// found by its key in well under a millisecond. Exit status 1 when a median
+// misses its target or a lookup fails.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -41,6 +45,26 @@ std::pair<double, int> time_run(const std::vector<std::string>& argv) {
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     posix_spawn_file_actions_destroy(&actions);
     return {ms, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+// The median time of one query, its texts bound as ?1, ?2, over `runs` runs.
+double query_ms(sqlite3* db, const char* sql, const std::vector<const char*>& values, int runs) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) return -1;
+    std::vector<double> times;
+    for (int i = 0; i <= runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        for (std::size_t v = 0; v < values.size(); ++v)
+            sqlite3_bind_text(stmt, static_cast<int>(v + 1), values[v], -1, SQLITE_STATIC);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+        }
+        sqlite3_reset(stmt);
+        if (i > 0)  // the first run warms the cache
+            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    sqlite3_finalize(stmt);
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
 }
 
 }  // namespace
@@ -92,5 +116,34 @@ int main(int argc, char** argv) {
         std::printf("  %-32s median %6.1f ms, slowest %6.1f ms%s\n", c.what, median, times.back(),
                     median < target_ms ? "" : "  (over the target)");
     }
+    sqlite3* handle = nullptr;
+    if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        std::printf("cannot open %s\n", db.c_str());
+        return 1;
+    }
+    struct View {
+        const char* what;
+        const char* sql;
+        std::vector<const char*> values;
+        double target;
+    };
+    const View views[] = {
+        {"a word by its key", "SELECT id FROM objects WHERE key = ?1", {"light"}, 1},
+        {"places of light", "SELECT * FROM places WHERE key = ?1 ORDER BY seq", {"light"}, 10},
+        {"synonyms of light", "SELECT * FROM synonyms WHERE key = ?1 ORDER BY seq", {"light"}, 10},
+        {"relatedness car automobile",
+         "SELECT score FROM relatedness WHERE key1 = ?1 AND key2 = ?2 ORDER BY score DESC, seq1, seq2 LIMIT 1",
+         {"car", "automobile"}, 50},
+        {"relatedness light dark",
+         "SELECT score FROM relatedness WHERE key1 = ?1 AND key2 = ?2 ORDER BY score DESC, seq1, seq2 LIMIT 1",
+         {"light", "dark"}, 50},
+    };
+    std::printf("the lookup views, in one process, median of %d runs:\n", runs);
+    for (const View& v : views) {
+        const double ms = query_ms(handle, v.sql, v.values, runs);
+        good = good && ms >= 0 && ms < v.target;
+        std::printf("  %-32s %8.3f ms%s\n", v.what, ms, ms >= 0 && ms < v.target ? "" : "  (over the target)");
+    }
+    sqlite3_close(handle);
     return good ? 0 : 1;
 }

@@ -70,7 +70,9 @@ void read_groups(qz::Query& q, std::vector<Group>& groups) {
 
 struct Thesaurus::Impl {
     explicit Impl(const std::string& path) : db(path, qz::Database::Mode::read_only) {
-        db.exec("PRAGMA query_only = 1");
+        // Pages read through a mapping of the file, and every query of the
+        // run in one read transaction: one lock, one look at the file.
+        db.exec("PRAGMA query_only = 1; PRAGMA mmap_size = 268435456; BEGIN");
         qz::Query check(db, schema_check);
         std::int64_t tables = 0, lookups = 0;
         while (check.row()) {
