@@ -5,27 +5,12 @@
 #include <cstdio>
 
 #include "cp437.h"
+#include "printable.h"
 
 namespace qz {
 namespace {
 
 std::string decimal(std::uint64_t n) { return std::to_string(n); }
-
-// A text with its control bytes (and DEL) shown as \xNN.
-std::string printable(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
 
 std::string padded(const std::string& s, std::size_t width) {
     return s.size() >= width ? s + " " : s + std::string(width - s.size(), ' ');

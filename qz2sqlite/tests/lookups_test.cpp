@@ -9,23 +9,12 @@ namespace {
 using namespace qz_test;
 using Rows = std::vector<std::string>;
 
-// A database of the sample's reviewed outputs, made once.
+// A database of the sample's reviewed outputs.
 class SampleLookups : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        folder_ = new Scratch;
-        copy_sample_outputs(folder_->path());
-        loaded_ = run({QZ2SQLITE_PATH}, folder_->path()).status == 0;
-    }
-    static void TearDownTestSuite() { delete folder_; }
-    void SetUp() override { ASSERT_TRUE(loaded_); }
-    static Rows query(const std::string& sql) { return rows(*folder_ / "thesaurus.sqlite", sql); }
-
-    static Scratch* folder_;
-    static bool loaded_;
+    void SetUp() override { ASSERT_FALSE(sample_database_folder().empty()); }
+    static Rows query(const std::string& sql) { return rows(sample_database_folder() / "thesaurus.sqlite", sql); }
 };
-Scratch* SampleLookups::folder_ = nullptr;
-bool SampleLookups::loaded_ = false;
 
 // Words and phrases have keys, and nothing else does; names stay as loaded.
 TEST_F(SampleLookups, KeysOfWordsAndPhrasesOnly) {

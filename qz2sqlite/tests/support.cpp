@@ -66,6 +66,15 @@ void copy_sample_outputs(const fs::path& folder) {
         fs::copy_file(fs::path(SAMPLE_OUTPUTS_DIR) / name, folder / name);
 }
 
+fs::path sample_database_folder() {
+    static const Scratch folder;
+    static const bool loaded = [] {
+        copy_sample_outputs(folder.path());
+        return run({QZ2SQLITE_PATH}, folder.path()).status == 0;
+    }();
+    return loaded ? folder.path() : fs::path();
+}
+
 std::vector<std::string> rows(const fs::path& database, const std::string& sql) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {

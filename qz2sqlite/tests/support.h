@@ -37,6 +37,11 @@ void write_file(const fs::path& path, const std::string& bytes);
 // Copies the sample's reviewed converter outputs into `folder`.
 void copy_sample_outputs(const fs::path& folder);
 
+// The folder of a database of the sample's outputs, loaded by qz2sqlite on
+// first use and kept for the rest of the test program; empty when the load
+// failed.
+fs::path sample_database_folder();
+
 // Every row of `sql` on the database at `path`, columns joined by "|"
 // (NULL shown as "~").
 std::vector<std::string> rows(const fs::path& database, const std::string& sql);

@@ -28,24 +28,13 @@ const std::string truth_place =
 
 class Thes : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        folder_ = new Scratch;
-        copy_sample_outputs(folder_->path());
-        loaded_ = run({QZ2SQLITE_PATH}, folder_->path()).status == 0;
-    }
-    static void TearDownTestSuite() { delete folder_; }
-    void SetUp() override { ASSERT_TRUE(loaded_); }
-    // thes with these arguments, in the folder of the database.
+    void SetUp() override { ASSERT_FALSE(sample_database_folder().empty()); }
+    // thes with these arguments, in the folder of the sample's database.
     static Outcome thes_in_folder(std::vector<std::string> args) {
         args.insert(args.begin(), thes);
-        return run(args, folder_->path());
+        return run(args, sample_database_folder());
     }
-
-    static Scratch* folder_;
-    static bool loaded_;
 };
-Scratch* Thes::folder_ = nullptr;
-bool Thes::loaded_ = false;
 
 TEST_F(Thes, EachHeadOfEachWordWithItsGroupAndTheWordsSegmentMarked) {
     // Any letter case and the mark '|' find the word.
@@ -117,7 +106,7 @@ TEST_F(Thes, RelatedAgreesWithTheView) {
     };
     for (const auto& [a, b] : pairs) {
         const Json related = parse_json(thes_in_folder({"--json", "--related", a, b}).out)["related"];
-        const auto view = rows(*folder_ / "thesaurus.sqlite",
+        const auto view = rows(sample_database_folder() / "thesaurus.sqlite",
                                std::string("SELECT score, coalesce(meets, 'null'), coalesce(place, 'null') FROM relatedness "
                                            "WHERE key1 = '") + a + "' AND key2 = '" + b +
                                    "' ORDER BY score DESC, seq1, seq2 LIMIT 1");
@@ -203,9 +192,9 @@ TEST_F(Thes, NoDatabaseOrNotAThesaurusIsStatusTwoWithHowToMakeOne) {
 
     // The default's second choice, and --db.
     fs::create_directory(empty / "run");
-    fs::copy_file(*folder_ / "thesaurus.sqlite", empty / "run" / "thesaurus.sqlite");
+    fs::copy_file(sample_database_folder() / "thesaurus.sqlite", empty / "run" / "thesaurus.sqlite");
     EXPECT_EQ(run({thes, "being"}, empty.path()).status, 0);
-    EXPECT_EQ(run({thes, "--db", (*folder_ / "thesaurus.sqlite").string(), "being"}, empty.path()).status, 0);
+    EXPECT_EQ(run({thes, "--db", (sample_database_folder() / "thesaurus.sqlite").string(), "being"}, empty.path()).status, 0);
     r = run({thes, "--db", "missing.sqlite", "being"}, empty.path());
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(r.err.starts_with("thes: no database at missing.sqlite.\nMake one: ")) << r.err;
@@ -222,7 +211,7 @@ TEST_F(Thes, NoDatabaseOrNotAThesaurusIsStatusTwoWithHowToMakeOne) {
     EXPECT_TRUE(r.err.starts_with("thes: other.sqlite is not a thesaurus database: it is not a thesaurus database "
                                   "written by qz2sqlite.\n"))
         << r.err;
-    fs::copy_file(*folder_ / "thesaurus.sqlite", empty / "old.sqlite");
+    fs::copy_file(sample_database_folder() / "thesaurus.sqlite", empty / "old.sqlite");
     ASSERT_EQ(std::system(("sqlite3 '" + (empty / "old.sqlite").string() + "' 'DROP VIEW relatedness'").c_str()), 0);
     r = run({thes, "--db", "old.sqlite", "being"}, empty.path());
     EXPECT_EQ(r.status, 2);
@@ -258,12 +247,12 @@ std::string on_terminal(const std::vector<std::string>& args, const fs::path& fo
 }
 
 TEST_F(Thes, OnATerminalTheWordIsHighlightedUnlessNoColorIsSet) {
-    const std::string lit = on_terminal({"fact"}, folder_->path(), nullptr);
+    const std::string lit = on_terminal({"fact"}, sample_database_folder(), nullptr);
     EXPECT_NE(lit.find("reality; *\033[1;31mfact\033[0m, matter of fact*.\r\n"), std::string::npos) << lit;
     EXPECT_NE(lit.find("\033[1m#1 Being\033[0m"), std::string::npos) << lit;
-    EXPECT_EQ(on_terminal({"fact"}, folder_->path(), "").find('\033') == std::string::npos, false)
+    EXPECT_EQ(on_terminal({"fact"}, sample_database_folder(), "").find('\033') == std::string::npos, false)
         << "an empty NO_COLOR counts as unset";
-    EXPECT_EQ(on_terminal({"fact"}, folder_->path(), "1").find('\033'), std::string::npos);
+    EXPECT_EQ(on_terminal({"fact"}, sample_database_folder(), "1").find('\033'), std::string::npos);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 #include "thes_text.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "lookup_key.h"
 
@@ -132,21 +131,6 @@ void show_head(std::string& out, const Head& head, const Style& style) {
 }
 
 }  // namespace
-
-std::string printable(const std::string& name) {
-    std::string shown;
-    for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            shown += escaped;
-        } else {
-            shown += c;
-        }
-    }
-    return shown;
-}
 
 std::string show_lookup(const std::string& asked, const std::string& key, const std::vector<Head_places>& heads,
                         const Style& style) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "printable.h"
 #include "thes_data.h"
 
 namespace thes {
@@ -27,7 +28,6 @@ std::string show_entry(const Entry& entry, const Style& style);
 std::string show_relation(const std::string& asked1, const std::string& asked2, const Relation& relation,
                           const Style& style);
 
-// A name as it is shown: control bytes as \xNN.
-std::string printable(const std::string& name);
+using qz::printable;
 
 }  // namespace thes
