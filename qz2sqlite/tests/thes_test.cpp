@@ -218,6 +218,19 @@ TEST_F(Thes, NoDatabaseOrNotAThesaurusIsStatusTwoWithHowToMakeOne) {
     EXPECT_NE(r.err.find("an older qz2sqlite wrote it; load it again"), std::string::npos) << r.err;
 }
 
+// An answer that cannot be written is a failure a script can see.
+TEST_F(Thes, AnAnswerThatCannotBeWrittenIsStatusTwo) {
+    const std::string command = "cd '" + sample_database_folder().string() + "' && '" + thes + "' being 2>&1 >&-";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string err;
+    char buffer[256];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) err.append(buffer, n);
+    const int status = pclose(pipe);
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_TRUE(err.starts_with("thes: cannot write the answer: ")) << err;
+}
+
 // thes run on a terminal (a pseudo-terminal 80 columns wide) with NO_COLOR
 // as given (nullptr: unset); what it printed.
 std::string on_terminal(const std::vector<std::string>& args, const fs::path& folder, const char* no_color) {
