@@ -1,9 +1,9 @@
 // The tables, indexes and views of the database.
 //
 // Indexes: those of statements are kept up to date row by row, while the
-// files are still being read and SQLite has time to spare; the two of
-// objects are built once the rows are in (row by row, their scattered keys
-// would cost more than one sort). Frequencies are stored dictionary
+// files are still being read and SQLite has time to spare; the three of
+// objects (by name, by holder, by lookup key) are built once the rows are
+// in (row by row, their scattered keys would cost more than one sort). Frequencies are stored dictionary
 // by dictionary in the order of their rank, so that their ids give that
 // order without an index of its own.
 //
@@ -11,7 +11,9 @@
 // in the order they are loaded; it is the id of a statement and the `seq` of
 // an object's declaration, so "ORDER BY seq" gives the order of the files.
 // Objects of the classes Parag, Group and Segm know the object that holds
-// them (`parent_id`: head, paragraph, group), which the views walk.
+// them (`parent_id`: head, paragraph, group), which the views walk. Words
+// and phrases have a lookup key (`key`, lookup_key.h); every view that
+// takes a word has it too.
 //
 // The 106,000 "In" statements of the word index are half of all statements
 // and no view looks them up by argument, so the argument indexes leave them
@@ -212,20 +214,20 @@ WHERE s.link = 'Rel';
 CREATE VIEW remarks AS
 SELECT h.name AS head, NULL AS segment, NULL AS word, NULL AS word_class,
        CASE s.link WHEN 'Desc' THEN 'description' ELSE 'remark' END AS kind, s.arg2_text AS text,
-       f.name AS file, s.line AS line, s.id AS seq
+       f.name AS file, s.line AS line, s.id AS seq, NULL AS key
 FROM objects AS h
 JOIN statements AS s ON s.arg1_object = h.id AND s.link <> 'In' AND s.link IN ('Desc', 'Rem2')
 JOIN files AS f ON f.id = s.file_id
 WHERE h.class = 'Head'
 UNION ALL
-SELECT h.name, sg.name, NULL, NULL, 'remark', s.arg2_text, f.name, s.line, s.id
+SELECT h.name, sg.name, NULL, NULL, 'remark', s.arg2_text, f.name, s.line, s.id, NULL
 FROM objects AS h JOIN objects AS p ON p.parent_id = h.id JOIN objects AS g ON g.parent_id = p.id
 JOIN objects AS sg ON sg.parent_id = g.id
 JOIN statements AS s ON s.arg1_object = sg.id AND s.link <> 'In' AND s.link = 'Rem2'
 JOIN files AS f ON f.id = s.file_id
 WHERE h.class = 'Head'
 UNION ALL
-SELECT NULL, NULL, w.name, w.class, 'source', s.arg2_text, f.name, s.line, s.id
+SELECT NULL, NULL, w.name, w.class, 'source', s.arg2_text, f.name, s.line, s.id, w.key
 FROM objects AS w
 JOIN statements AS s ON s.arg1_object = w.id AND s.link <> 'In' AND s.link = 'Source'
 JOIN files AS f ON f.id = s.file_id;

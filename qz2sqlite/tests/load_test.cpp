@@ -93,9 +93,9 @@ TEST_F(SampleLoad, CrossReferencesRemarksAndFrequencies) {
     EXPECT_EQ(query("SELECT * FROM cross_refs"), (Rows{"Space.4|space|1|Being.1|class1.QZ|431|431"}));
     EXPECT_EQ(query("SELECT * FROM remarks WHERE head = 'Truth-Fact.3'"),
               (Rows{"Truth-Fact.3|~|~|~|description|Quality of being true, in agreement with what is "
-                    "known|remarks.qz|3|490"}));
-    EXPECT_EQ(query("SELECT * FROM remarks WHERE word = 'metaphysics'"),
-              (Rows{"~|~|metaphysics|Nm|source|Gr|remarks.qz|2|489"}));
+                    "known|remarks.qz|3|490|~"}));
+    EXPECT_EQ(query("SELECT * FROM remarks WHERE key = 'metaphysics'"),
+              (Rows{"~|~|metaphysics|Nm|source|Gr|remarks.qz|2|489|metaphysics"}));
     EXPECT_EQ(query("SELECT * FROM most_frequent WHERE dictionary = 'words' LIMIT 3"),
               (Rows{"words|1|fact|4", "words|2|be|2", "words|3|being|2"}));
     EXPECT_EQ(query("SELECT * FROM most_frequent WHERE dictionary = 'word keys' LIMIT 2"),
