@@ -22,8 +22,14 @@ public:
 
 class Database {
 public:
-    // Opens (and creates) the database file at `path`, read-write.
+    // Opens (and creates) the database file at `path`, read-write. The
+    // name is a path, never a URI nor ":memory:": a relative one is opened
+    // as "./path", which SQLite reads as a plain file name whatever its
+    // build's URI setting.
     explicit Database(const std::string& path);
+    // A database in memory only.
+    struct In_memory {};
+    explicit Database(In_memory);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -35,6 +41,8 @@ public:
     [[noreturn]] void fail(const char* doing) const;
 
 private:
+    void open(const char* name);
+
     sqlite3* db_ = nullptr;
 };
 

@@ -3,6 +3,7 @@
 
 #include <sched.h>
 
+#include <new>
 #include <system_error>
 
 namespace qz {
@@ -113,7 +114,9 @@ void Row_writer::run_thread() {
         std::string failure;
         try {
             if (!failed_) apply(*batch);
-        } catch (const Db_error& e) {
+        } catch (const std::bad_alloc&) {
+            failure = "out of memory";
+        } catch (const std::exception& e) {
             failure = e.what();
         }
         std::lock_guard lock(mutex_);
