@@ -38,7 +38,14 @@ void Loader::State::dictionary_entry() {
                      " (positions count from 0)");
     }
     ++dictionary.entries;
-    if (!dict.overflow) dictionary.sum += dict.second;
+    // Each count has at most 18 digits; their sum may outgrow an SQLite
+    // integer, and then stops growing.
+    if (!dict.overflow && !dictionary.sum_too_big) {
+        if (dict.second > largest_figure - dictionary.sum)
+            dictionary.sum_too_big = true;
+        else
+            dictionary.sum += dict.second;
+    }
     frequencies.push_back({std::string(to_utf8(dict.key, scratch)), dict.second, dict.overflow, dict.first, line_number});
 }
 
@@ -52,14 +59,20 @@ void Loader::State::end_dictionary() {
                  "the header counts " + decimal(d.header_num) + " and " + decimal(d.header_list) +
                      " entries; the file has " + decimal(d.entries));
     }
+    const std::string too_big = "more than " + decimal(largest_figure) + ", the largest number the database holds";
     if (!d.total) {
         mismatch(0, "", "the file has no TOTAL line");
+    } else if (d.sum_too_big) {
+        mismatch(d.total_line, "TOTAL\t\t" + decimal(d.total_value),
+                 "the TOTAL line says " + decimal(d.total_value) + "; the counts add up to " + too_big);
     } else if (d.total_value != d.sum) {
         mismatch(d.total_line, "TOTAL\t\t" + decimal(d.total_value),
                  "the TOTAL line says " + decimal(d.total_value) + "; the counts add up to " + decimal(d.sum));
     }
     figures->entries = d.entries;
+    if (d.sum_too_big && !d.total) mismatch(0, "", "the counts add up to " + too_big);
     figures->total = d.sum;
+    figures->total_too_big = d.sum_too_big;
     // Rank 1 is the largest count; equal counts keep the order of the file,
     // and entries without a count come last.
     std::stable_sort(frequencies.begin(), frequencies.end(), [](const Frequency& a, const Frequency& b) {

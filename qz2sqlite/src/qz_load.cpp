@@ -36,7 +36,11 @@ int Loader::State::load(std::string_view name, File_role role, std::FILE* file, 
         line_number = reader.line_number();
         ++figures->lines;
         if (progress && line_number % progress_every == 0) progress(name, line_number);
-        if (is_dictionary)
+        if (reader.long_line())
+            unfit(("a line of " + decimal(reader.long_line()) + " bytes, over the limit of " +
+                   decimal(Line_reader::max_line) + "; shown cut to its first " +
+                   decimal(Line_reader::long_line_kept)));
+        else if (is_dictionary)
             dictionary_line(text);
         else
             load_line(text);
@@ -60,7 +64,7 @@ void Loader::State::load_line(std::string_view line_text) {
     }
 }
 
-void Loader::State::unfit(const char* reason) {
+void Loader::State::unfit(std::string_view reason) {
     ++figures->unfit;
     findings.add(Kind::unfit_line, figures->name, line_number, text, reason);
 }

@@ -68,6 +68,7 @@ struct Dictionary_state {
     std::uint64_t header_num = 0, header_list = 0, header_line = 0;
     std::uint64_t total_value = 0, total_line = 0;
     std::uint64_t entries = 0, sum = 0;
+    bool sum_too_big = false;  // over largest_figure: `sum` stopped before it
 };
 
 inline std::string decimal(std::uint64_t n) { return std::to_string(n); }
@@ -79,7 +80,7 @@ struct Loader::State {
     // ---- one file (qz_load.cpp) ----
     int load(std::string_view name, File_role role, std::FILE* file, const Progress& progress);
     void load_line(std::string_view text);
-    void unfit(const char* reason);
+    void unfit(std::string_view reason);
     void count_link(std::string_view link);
 
     // ---- declarations (qz_declarations.cpp) ----
