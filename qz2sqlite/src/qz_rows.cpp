@@ -23,8 +23,10 @@ Load_rows::Load_rows(Row_writer& writer)
           out_.prepare("INSERT INTO category_members(category, member, file_id, line) VALUES(?1, ?2, ?3, ?4)")),
       insert_frequency_(out_.prepare("INSERT INTO frequencies(dictionary, rank, key, count, position, file_id, "
                                      "line) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)")),
-      insert_object_(out_.prepare("INSERT INTO objects(id, name, class, parent_id, seq, file_id, line) "
-                                  "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)")) {}
+      // Objects come in the order of their ids, from 1, into an empty table:
+      // SQLite gives each its id without looking it up.
+      insert_object_(out_.prepare("INSERT INTO objects(name, class, parent_id, seq, file_id, line) "
+                                  "VALUES(?1, ?2, ?3, ?4, ?5, ?6)")) {}
 
 std::string_view Load_rows::utf8(std::string_view cp437, int slot) { return to_utf8(cp437, scratch_[slot]); }
 
@@ -78,8 +80,15 @@ void Load_rows::category_member(std::string_view category, std::string_view memb
 
 void Load_rows::statement(std::uint64_t seq, Place at, int indent, std::string_view link, const Bound* args,
                           int count) {
+    // Statements come in the order of their positions. A position one past
+    // the last is the id SQLite gives a row whose id is NULL, without
+    // looking it up (one more than the largest id in the table).
     out_.begin(insert_statement_);
-    out_.integer(static_cast<std::int64_t>(seq));
+    if (seq == last_statement_ + 1)
+        out_.null();
+    else
+        out_.integer(static_cast<std::int64_t>(seq));
+    last_statement_ = seq;
     out_.integer(at.file);
     out_.integer(static_cast<std::int64_t>(at.line));
     out_.integer(indent);
@@ -122,7 +131,6 @@ void Load_rows::objects(const Object_table& objects, const Class_table& classes)
     for (Object_id id = 1; id <= objects.size(); ++id) {
         const Object_facts& facts = objects.facts(id);
         out_.begin(insert_object_);
-        out_.integer(id);
         out_.text(utf8(objects.name(id), 0));
         out_.text(class_names[objects.cls(id)]);
         if (facts.parent)

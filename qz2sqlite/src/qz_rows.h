@@ -64,6 +64,7 @@ private:
     const int insert_statement_, insert_file_, insert_class_, insert_class_member_, insert_link_, insert_role_,
         insert_category_, insert_member_, insert_frequency_, insert_object_;
     std::string scratch_[3];
+    std::uint64_t last_statement_ = 0;  // the position of the statement written last
 };
 
 }  // namespace qz
