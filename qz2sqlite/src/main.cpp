@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -71,7 +72,7 @@ bool make_standard_descriptors_safe() {
     return true;
 }
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     if (!make_standard_descriptors_safe()) {
         std::perror("qz2sqlite: cannot open /dev/null in place of a closed standard descriptor");
         return 1;
@@ -107,4 +108,14 @@ int main(int argc, char** argv) {
     }
     options.progress = isatty(STDERR_FILENO) == 1;
     return qz::build_database(options, stdout, stderr);
+}
+
+// Memory may run out before the load starts too: one message, status 1.
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("qz2sqlite: out of memory\n", stderr);
+        return 1;
+    }
 }

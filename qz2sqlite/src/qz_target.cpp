@@ -26,11 +26,6 @@ std::string folder_of(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string base_name(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 Build_error cannot_write(const std::string& target, const std::string& reason) {
     return Build_error("cannot write " + target + ": " + reason);
 }
@@ -170,6 +165,11 @@ bool sync_path(const std::string& path, int flags) {
 }
 
 }  // namespace
+
+std::string base_name(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
 Temporary_file::Temporary_file(const std::string& target) : target_(target), real_(target) {
     struct stat st {};

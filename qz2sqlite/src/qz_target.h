@@ -33,6 +33,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The last part of a path: the file's name.
+std::string base_name(const std::string& path);
+
 class Temporary_file {
 public:
     // Checks the target, removes leftovers of killed loads of it, and
