@@ -20,21 +20,23 @@ TEST(Install, PutsTheConverterAndItsManualPageUnderThePrefix) {
     EXPECT_EQ(test::read_file(prefix.file("share/man/man1/thes2qz.1")), test::read_file(manual_page));
     if (!QZ2SQLITE_BUILT) return;
     EXPECT_EQ(test::command_output("'" + prefix.file("bin/thes") + "' --version"), "thes " THES2QZ_VERSION "\n");
-    EXPECT_TRUE(std::filesystem::exists(prefix.file("bin/qz2sqlite")));
-    EXPECT_EQ(test::read_file(prefix.file("share/man/man1/thes.1")), test::read_file(BUILD_DIR "/thes.1"));
+    EXPECT_EQ(test::command_output("'" + prefix.file("bin/qz2sqlite") + "' --version"), "qz2sqlite " THES2QZ_VERSION "\n");
+    for (const char* page : {"qz2sqlite.1", "thes.1"})
+        EXPECT_EQ(test::read_file(prefix.file(std::string("share/man/man1/") + page)),
+                  test::read_file(BUILD_DIR "/" + std::string(page)))
+            << page;
 }
 
 // Every manual page of the project (man/NAME.1.in, filled in by the build
-// in its top folder or in that of qz2sqlite) renders without a warning;
-// those of qz2sqlite and thes are made where they are built.
+// in its top folder) renders without a warning; those of qz2sqlite and
+// thes are made where they are built.
 TEST(Install, EveryManualPageRendersWithoutWarnings) {
     if (std::system("command -v man > /dev/null 2>&1") != 0) GTEST_SKIP() << "no man on this machine";
     int pages = 0;
     for (const auto& source : std::filesystem::directory_iterator(SOURCE_DIR "/man")) {
         const std::string name = source.path().filename().string();
         if (!name.ends_with(".1.in")) continue;
-        std::string page = BUILD_DIR "/" + name.substr(0, name.size() - 3);
-        if (!std::filesystem::exists(page)) page = BUILD_DIR "/qz2sqlite/" + name.substr(0, name.size() - 3);
+        const std::string page = BUILD_DIR "/" + name.substr(0, name.size() - 3);
         if (!std::filesystem::exists(page)) {
             EXPECT_TRUE(name == "thes2qz.1.in" ? false : !QZ2SQLITE_BUILT) << page << " was not made";
             continue;
@@ -45,7 +47,7 @@ TEST(Install, EveryManualPageRendersWithoutWarnings) {
         for (const char* part : {"NAME", "SYNOPSIS", "DESCRIPTION", "EXIT STATUS", "SEE ALSO", THES2QZ_VERSION})
             EXPECT_NE(text.find(part), std::string::npos) << page << ": " << part;
     }
-    EXPECT_GE(pages, QZ2SQLITE_BUILT ? 2 : 1);
+    EXPECT_EQ(pages, QZ2SQLITE_BUILT ? 3 : 1);
 }
 
 TEST(Install, ManualPageRendersWithoutWarnings) {

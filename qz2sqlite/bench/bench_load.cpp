@@ -5,8 +5,9 @@
 // arguments, a quoted text whole), then times qz2sqlite loading the
 // outputs against the sqlite3 shell's ".import" of that CSV into one
 // table, the two taking turns after one warm-up each; prints the medians,
-// their ratio and qz2sqlite's peak resident memory. Then times each view
-// on the loaded database (the median of many runs of one query each).
+// the median of the pairs' ratios and qz2sqlite's peak resident memory.
+// Then times each view on the loaded database (the median of many runs of
+// one query each).
 //
 //   qz2sqlite_bench <e-text> <thes2qz> <qz2sqlite> <sqlite3 shell> [runs]
 #include <fcntl.h>
@@ -261,7 +262,11 @@ int main(int argc, char** argv) {
         import_times.push_back(import_once().seconds);
     }
     const double load_median = median(load_times), import_median = median(import_times);
-    const double ratio = load_median / import_median;
+    // The ratio of each pair (a load and the import right after it): on a
+    // busy machine both of a pair meet much the same load.
+    std::vector<double> pair_ratios;
+    for (int i = 0; i < runs; ++i) pair_ratios.push_back(load_times[i] / import_times[i]);
+    const double ratio = median(pair_ratios);
     const double peak_mib = peak_kib / 1024.0;
     std::printf("e-text:        %s\n", etext.c_str());
     std::printf("statements:    %ld, as %lld bytes of CSV\n", statements, static_cast<long long>(fs::file_size(csv)));
@@ -269,7 +274,8 @@ int main(int argc, char** argv) {
     std::printf("qz2sqlite:     median %.1f ms (database %.1f MiB)\n", load_median * 1000,
                 fs::file_size(loaded) / 1048576.0);
     std::printf("sqlite3 .import: median %.1f ms\n", import_median * 1000);
-    std::printf("ratio:         %.2fx  (target 2.0x: %s)\n", ratio, ratio <= 2.0 ? "met" : "MISSED");
+    std::printf("ratio:         %.2fx, the median of the %d pairs' ratios; %.2fx of the medians  (target 2.0x: %s)\n",
+                ratio, runs, load_median / import_median, ratio <= 2.0 ? "met" : "MISSED");
     std::printf("peak memory:   %.1f MiB  (target 64 MiB: %s)\n", peak_mib, peak_mib < 64 ? "met" : "MISSED");
     time_views(loaded);
     fs::remove_all(scratch);

@@ -50,7 +50,7 @@ void read_every_line(const std::uint8_t* data, std::size_t size) {
 // each input is loaded in a transaction that is rolled back.
 qz::Database& database() {
     static qz::Database* db = [] {
-        auto* d = new qz::Database(":memory:");
+        auto* d = new qz::Database(qz::Database::In_memory{});
         d->exec(qz::tables_sql);
         d->exec(qz::views_sql);
         return d;

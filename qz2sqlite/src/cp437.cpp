@@ -37,9 +37,12 @@ void append_code_point(std::string& out, std::uint16_t c) {
     out += static_cast<char>(0x80 | (c & 0x3F));
 }
 
-bool is_ascii(std::string_view text) {
+constexpr std::uint16_t nul_symbol = 0x2400;
+
+// Whether every byte is from 0x01 to 0x7F (one comparison: 0 wraps round).
+bool is_plain(std::string_view text) {
     for (const char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
+        if (static_cast<unsigned char>(static_cast<unsigned char>(c) - 1) >= 0x7F) return false;
     return true;
 }
 
@@ -48,7 +51,9 @@ bool is_ascii(std::string_view text) {
 void append_utf8(std::string& out, std::string_view cp437) {
     for (const char c : cp437) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80)
+        if (byte == 0)
+            append_code_point(out, nul_symbol);
+        else if (byte < 0x80)
             out += c;
         else
             append_code_point(out, upper_half[byte - 0x80]);
@@ -56,7 +61,7 @@ void append_utf8(std::string& out, std::string_view cp437) {
 }
 
 std::string_view to_utf8(std::string_view cp437, std::string& scratch) {
-    if (is_ascii(cp437)) return cp437;
+    if (is_plain(cp437)) return cp437;
     scratch.clear();
     append_utf8(scratch, cp437);
     return scratch;

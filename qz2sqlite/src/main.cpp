@@ -3,7 +3,8 @@
 //   qz2sqlite [DIR] [-o FILE]
 //
 // Exit status: 0 loaded (whatever the findings), 1 a file could not be
-// read or the database could not be written, 2 wrong usage.
+// read or the database could not be written (out of memory included), 2
+// wrong usage.
 #include <fcntl.h>
 #include <malloc.h>
 #include <sqlite3.h>
@@ -13,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -28,11 +30,14 @@ constexpr const char* usage =
     "out_dict.txt and out_comp.txt. The database is built beside FILE and replaces\n"
     "it only when complete.\n"
     "\n"
-    "  -o FILE     the database to write\n"
+    "  -o FILE     the database to write (a path, never a URI); only an absent\n"
+    "              path or a regular file is replaced\n"
     "  -h, --help  print this help\n"
+    "  --version   print the version\n"
     "\n"
     "Exit status: 0 loaded, 1 a file could not be read or the database could not\n"
-    "be written, 2 wrong usage.\n";
+    "be written (out of memory included), 2 wrong usage. A failed or interrupted\n"
+    "load leaves the old FILE as it was. See qz2sqlite(1).\n";
 
 int wrong_usage(const std::string& why) {
     std::fprintf(stderr, "qz2sqlite: %s\nTry 'qz2sqlite --help'.\n", why.c_str());
@@ -62,10 +67,12 @@ bool make_standard_descriptors_safe() {
         if (open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY) != fd) return false;
     }
     std::signal(SIGPIPE, SIG_IGN);
+    // A file grown past `ulimit -f` fails its write, which is reported.
+    std::signal(SIGXFSZ, SIG_IGN);
     return true;
 }
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     if (!make_standard_descriptors_safe()) {
         std::perror("qz2sqlite: cannot open /dev/null in place of a closed standard descriptor");
         return 1;
@@ -77,6 +84,10 @@ int main(int argc, char** argv) {
         const std::string_view arg = argv[i];
         if (!options_end && (arg == "-h" || arg == "--help")) {
             std::fputs(usage, stdout);
+            return 0;
+        }
+        if (!options_end && arg == "--version") {
+            std::fputs("qz2sqlite " QZ2SQLITE_VERSION "\n", stdout);
             return 0;
         }
         if (!options_end && arg == "--") {
@@ -97,4 +108,14 @@ int main(int argc, char** argv) {
     }
     options.progress = isatty(STDERR_FILENO) == 1;
     return qz::build_database(options, stdout, stderr);
+}
+
+// Memory may run out before the load starts too: one message, status 1.
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("qz2sqlite: out of memory\n", stderr);
+        return 1;
+    }
 }

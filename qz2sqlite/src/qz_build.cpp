@@ -1,15 +1,12 @@
-// Building a database: the files in their order, the temporary file, the
-// pragmas of a throw-away build, one transaction, and the swap.
+// Building a database: the files in their order, the pragmas of a
+// throw-away build in the temporary file (qz_target.h), one transaction,
+// and the swap; every failure, out of memory included, becomes one message.
 #include "qz_build.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <csignal>
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <stdexcept>
 
 #include "qz_db.h"
@@ -17,90 +14,14 @@
 #include "qz_load.h"
 #include "qz_report.h"
 #include "qz_schema.h"
+#include "qz_target.h"
 #include "qz_writer.h"
 
 namespace qz {
 namespace {
 
-// A file that cannot be read, or a database that cannot be written.
-class Build_error : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 std::string join(const std::string& dir, const std::string& name) {
     return dir.empty() || dir.back() == '/' ? dir + name : dir + "/" + name;
-}
-
-std::string folder_of(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string base_name(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// ---- the temporary file, removed on failure and on a deadly signal ----
-
-char temporary_path[4096];
-
-void remove_temporary_and_die(int signal_number) {
-    if (temporary_path[0]) unlink(temporary_path);
-    std::signal(signal_number, SIG_DFL);
-    std::raise(signal_number);
-}
-
-class Temporary_file {
-public:
-    explicit Temporary_file(const std::string& target) {
-        std::string name = target + ".XXXXXX";
-        if (name.size() >= sizeof temporary_path) throw Build_error("cannot write " + target + ": the name is too long");
-        const int fd = mkstemp(name.data());
-        if (fd < 0) throw Build_error("cannot write " + target + ": " + std::strerror(errno));
-        const mode_t mask = umask(0);
-        umask(mask);
-        fchmod(fd, 0666 & ~mask);
-        close(fd);
-        path_ = name;
-        std::memcpy(temporary_path, name.c_str(), name.size() + 1);
-        for (const int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, remove_temporary_and_die);
-    }
-    ~Temporary_file() {
-        if (!path_.empty()) unlink(path_.c_str());
-        forget();
-    }
-    const std::string& path() const { return path_; }
-    // The file has become the target: nothing to remove any more.
-    void kept() {
-        path_.clear();
-        forget();
-    }
-
-private:
-    static void forget() {
-        for (const int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, SIG_DFL);
-        temporary_path[0] = '\0';
-    }
-    std::string path_;
-};
-
-bool sync_path(const std::string& path, int flags) {
-    const int fd = open(path.c_str(), flags);
-    if (fd < 0) return false;
-    const bool synced = fsync(fd) == 0;
-    return close(fd) == 0 && synced;
-}
-
-// Makes the complete temporary file the target, durably.
-void swap_in(Temporary_file& temporary, const std::string& target) {
-    if (!sync_path(temporary.path(), O_RDONLY) || rename(temporary.path().c_str(), target.c_str()) != 0)
-        throw Build_error("cannot write " + target + ": " + std::strerror(errno));
-    temporary.kept();
-    if (!sync_path(folder_of(target), O_RDONLY | O_DIRECTORY))
-        throw Build_error("cannot write " + target + ": syncing its folder: " + std::strerror(errno));
 }
 
 // ---- the files ----
@@ -188,6 +109,7 @@ std::string build(const std::string& path, const std::string& target_name, const
 
 int build_database(const Build_options& options, std::FILE* report, std::FILE* errors) {
     const std::string target = options.output.empty() ? join(options.dir, "thesaurus.sqlite") : options.output;
+    std::string failure;
     try {
         File first = open_input(join(options.dir, "class1.QZ"), false);
         Temporary_file temporary(target);
@@ -197,16 +119,21 @@ int build_database(const Build_options& options, std::FILE* report, std::FILE* e
         } catch (const Db_error& e) {
             throw Build_error("cannot write " + target + ": " + e.what());
         }
-        swap_in(temporary, target);
+        temporary.swap_in();
         progress_note(options.progress, nullptr);
         std::fwrite(text.data(), 1, text.size(), report);
         std::fflush(report);
         return 0;
     } catch (const Build_error& e) {
-        progress_note(options.progress, nullptr);
-        std::fprintf(errors, "qz2sqlite: %s\n", e.what());
-        return 1;
+        failure = e.what();
+    } catch (const std::bad_alloc&) {
+        failure = "out of memory while loading into " + target;
+    } catch (const std::exception& e) {
+        failure = "cannot write " + target + ": " + e.what();
     }
+    progress_note(options.progress, nullptr);
+    std::fprintf(errors, "qz2sqlite: %s\n", failure.c_str());
+    return 1;
 }
 
 }  // namespace qz

@@ -6,11 +6,14 @@
 namespace qz {
 
 Database::Database(const std::string& path, Mode mode) {
-    // SQLite may be built to read any name that starts with "file:" as a
-    // URI; "./" in front keeps such a relative name a file name.
-    const std::string name = path.starts_with("file:") ? "./" + path : path;
+    open((path.starts_with('/') ? path : "./" + path).c_str(), mode);
+}
+
+Database::Database(In_memory) { open(":memory:", Mode::create); }
+
+void Database::open(const char* name, Mode mode) {
     const int flags = mode == Mode::create ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
-    const int rc = sqlite3_open_v2(name.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(name, &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const std::string reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         sqlite3_close(db_);

@@ -24,9 +24,14 @@ class Database {
 public:
     enum class Mode { create, read_only };
     // Opens the database file at `path`: read-write, created when missing
-    // (`create`), or read-only, never created (`read_only`). The path is a
-    // file name, never a URI, even where SQLite reads URIs by default.
+    // (`create`), or read-only, never created (`read_only`). The name is a
+    // path, never a URI nor ":memory:": a relative one is opened as
+    // "./path", which SQLite reads as a plain file name whatever its
+    // build's URI setting.
     explicit Database(const std::string& path, Mode mode = Mode::create);
+    // A database in memory only.
+    struct In_memory {};
+    explicit Database(In_memory);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -38,6 +43,8 @@ public:
     [[noreturn]] void fail(const char* doing) const;
 
 private:
+    void open(const char* name, Mode mode);
+
     sqlite3* db_ = nullptr;
 };
 

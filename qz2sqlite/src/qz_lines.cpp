@@ -279,11 +279,14 @@ bool read_dictionary_entry(string_view s, Dict_line& line) {
 Line_reader::Line_reader(std::FILE* file) : file_(file), buffer_(block_size) {}
 
 bool Line_reader::next(std::string_view& line) {
+    long_line_ = 0;
     for (;;) {
         const char* start = buffer_.data() + begin_;
         const std::size_t available = end_ - begin_;
         const void* feed = available ? std::memchr(start, '\n', available) : nullptr;
         std::size_t length = feed ? static_cast<const char*>(feed) - start : available;
+        if (length > max_line + 1 || (length == max_line + 1 && start[max_line] != '\r'))
+            return skip_long_line(line);
         if (feed || (at_end_ && available)) {
             begin_ += feed ? length + 1 : length;
             if (length && start[length - 1] == '\r') --length;
@@ -293,6 +296,31 @@ bool Line_reader::next(std::string_view& line) {
         }
         if (at_end_ || !fill()) return false;
     }
+}
+
+// Keeps the first bytes of a line over the limit, then reads on, a block
+// at a time, to its line end, counting its bytes.
+bool Line_reader::skip_long_line(std::string_view& line) {
+    kept_.assign(buffer_.data() + begin_, long_line_kept);
+    std::uint64_t length = 0;
+    char last = '\0';
+    for (;;) {
+        const char* start = buffer_.data() + begin_;
+        const std::size_t available = end_ - begin_;
+        const void* feed = available ? std::memchr(start, '\n', available) : nullptr;
+        const std::size_t part = feed ? static_cast<const char*>(feed) - start : available;
+        length += part;
+        if (part) last = start[part - 1];
+        begin_ += feed ? part + 1 : part;
+        if (feed || at_end_) break;
+        begin_ = end_ = 0;
+        if (!fill()) return false;
+    }
+    if (last == '\r') --length;
+    long_line_ = length;
+    line = kept_;
+    ++number_;
+    return true;
 }
 
 // Moves the unfinished line to the front, doubles the buffer when that line

@@ -12,19 +12,30 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace qz {
 
-// Reads a file line by line in blocks; memory grows only with the longest line.
+// Reads a file line by line in blocks. A line of more than `max_line`
+// bytes (line end not counted) is never held whole: `next` gives its first
+// `long_line_kept` bytes and `long_line` tells its length, so that memory
+// stays under two blocks of `max_line` whatever the input.
 class Line_reader {
 public:
+    static constexpr std::size_t max_line = 1 << 20;  // 1 MiB
+    static constexpr std::size_t long_line_kept = 256;
+
     explicit Line_reader(std::FILE* file);
 
     // The next line without its line end, valid until the next call; false
     // at the end of the file and after a read error (see `error`).
     bool next(std::string_view& line);
+
+    // The length of the line last returned when it is over `max_line` (and
+    // cut to its first bytes), else 0.
+    std::uint64_t long_line() const { return long_line_; }
 
     // The errno of the read error that ended the reading, 0 when none did.
     int error() const { return error_; }
@@ -34,6 +45,7 @@ public:
 
 private:
     bool fill();
+    bool skip_long_line(std::string_view& line);
 
     std::FILE* file_;
     std::vector<char> buffer_;
@@ -42,6 +54,8 @@ private:
     bool at_end_ = false;
     int error_ = 0;
     std::uint64_t number_ = 0;
+    std::uint64_t long_line_ = 0;
+    std::string kept_;
 };
 
 // ---- Load format ---------------------------------------------------------

@@ -25,6 +25,10 @@
 
 namespace qz {
 
+// The largest figure the database holds (SQLite's integers are signed 64
+// bits); a sum beyond it is a finding, never a wrapped number.
+constexpr std::uint64_t largest_figure = 0x7FFFFFFFFFFFFFFF;
+
 enum class File_role { class_file, remarks, word_index, word_dictionary, key_dictionary };
 
 // What one file brought.
@@ -38,6 +42,7 @@ struct File_figures {
     std::uint64_t statements = 0;
     std::vector<std::pair<std::string, std::uint64_t>> by_link;  // statements per link, in order of first use
     std::uint64_t entries = 0, total = 0;                        // of a dictionary
+    bool total_too_big = false;  // the counts add up to more than largest_figure: `total` is no figure
     std::uint64_t declarations() const { return classes + links + categories + members + object_declarations; }
 };
 

@@ -1,8 +1,6 @@
 // The views of lookups by word: where a word stands (`places`, over
 // `place_ids`, which names the objects by id), the headings above each head
-// (`head_levels`) and how closely two words are related (`relatedness`);
-// and `key_list`, every lookup key in order in one text, one a line, which
-// `thes` reads in one go to suggest keys near a word it does not find.
+// (`head_levels`) and how closely two words are related (`relatedness`).
 // They find a word by its lookup key (lookup_key.h), through the index of
 // keys: "WHERE key = 'love'" finds "Love", "love" and "love|".
 //
@@ -29,10 +27,6 @@
 namespace qz {
 
 const char* const lookup_views_sql = R"sql(
-CREATE TABLE key_list AS
-SELECT coalesce(group_concat(key, char(10)), '') AS keys FROM (
-    SELECT key FROM objects WHERE key IS NOT NULL ORDER BY key);
-
 CREATE VIEW head_levels AS
 SELECT n.arg2_object AS head_id, n.arg1_object AS heading_id,
        (SELECT count(*) FROM statements AS m

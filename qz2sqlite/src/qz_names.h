@@ -75,6 +75,7 @@ enum Object_flag : std::uint8_t {
     has_word = 4,         // a segment with a word statement, a group with such a segment
     indexed = 8,          // named as word key by a statement of the word index
     word_key = 16,        // named as the word of a word statement in a class file
+    index_word = 32,      // named as the single word of a statement of the word index
 };
 
 struct Object_facts {

@@ -12,6 +12,17 @@ namespace {
 
 std::string decimal(std::uint64_t n) { return std::to_string(n); }
 
+// A loaded text as the report shows it: printable, and cut after
+// `shown_bytes` bytes (at a character's start) with its whole length said.
+constexpr std::size_t shown_bytes = 300;
+
+std::string shown(std::string_view text) {
+    if (text.size() <= shown_bytes) return printable(text);
+    std::size_t cut = shown_bytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return printable(text.substr(0, cut)) + "... (" + std::to_string(text.size()) + " bytes in all)";
+}
+
 std::string padded(const std::string& s, std::size_t width) {
     return s.size() >= width ? s + " " : s + std::string(width - s.size(), ' ');
 }
@@ -36,7 +47,8 @@ std::string declaration_kinds(const File_figures& f) {
 std::string file_summary(const File_figures& f) {
     std::string s = plural(f.lines, "line", "lines") + ": ";
     if (f.role == File_role::word_dictionary || f.role == File_role::key_dictionary) {
-        s += plural(f.entries, "entry", "entries") + " counting " + decimal(f.total);
+        s += plural(f.entries, "entry", "entries") + " counting " +
+             (f.total_too_big ? "more than " + decimal(largest_figure) : decimal(f.total));
     } else {
         const std::uint64_t schema = f.classes + f.links + f.categories + f.members;
         if (schema) s += plural(schema, "declaration", "declarations") + " (" + declaration_kinds(f) + "), ";
@@ -51,7 +63,7 @@ std::string links_summary(const File_figures& f) {
     auto by_link = f.by_link;
     std::stable_sort(by_link.begin(), by_link.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
     std::string s;
-    for (const auto& [link, count] : by_link) s += (s.empty() ? "" : ", ") + printable(link) + " " + decimal(count);
+    for (const auto& [link, count] : by_link) s += (s.empty() ? "" : ", ") + shown(link) + " " + decimal(count);
     return s;
 }
 
@@ -60,7 +72,7 @@ std::string objects_summary(const Loader& loader) {
     std::string s;
     for (const Class_figure& c : loader.objects_by_class(true)) {
         all += c.objects;
-        s += ", " + printable(c.name) + " " + decimal(c.objects);
+        s += ", " + shown(c.name) + " " + decimal(c.objects);
         if (c.classes > 1) s += " (" + decimal(c.classes) + " classes)";
     }
     return decimal(all) + s;
@@ -72,8 +84,8 @@ void append_findings(std::string& out, const Findings& findings) {
         const std::uint64_t n = findings.count(kind);
         out += "  " + std::string(kind_name(kind).title) + ": " + decimal(n) + "\n";
         for (const Example& e : findings.examples(kind)) {
-            out += "    " + e.file + (e.line ? ":" + decimal(e.line) : std::string()) + ": " + printable(e.text) + "\n";
-            out += "      " + printable(e.detail) + "\n";
+            out += "    " + e.file + (e.line ? ":" + decimal(e.line) : std::string()) + ": " + shown(e.text) + "\n";
+            out += "      " + shown(e.detail) + "\n";
         }
         if (n > findings.examples(kind).size())
             out += "    and " + decimal(n - findings.examples(kind).size()) + " more (kind '" + kind_name(kind).key +
@@ -98,13 +110,17 @@ std::string format_report(const std::string& database_name, const Loader& loader
 void write_loaded_table(Database& db, const Loader& loader) {
     Query insert(db, "INSERT INTO loaded(file, what, name, count) VALUES(?1, ?2, ?3, ?4)");
     std::string utf8;
+    // A figure over largest_figure is stored as NULL.
     auto row = [&](const std::string& file, const char* what, std::string_view name, std::uint64_t count) {
         insert.text(1, file);
         insert.text(2, what);
         utf8.clear();
         append_utf8(utf8, name);
         insert.text(3, utf8);
-        insert.integer(4, static_cast<std::int64_t>(count));
+        if (count > largest_figure)
+            insert.null(4);
+        else
+            insert.integer(4, static_cast<std::int64_t>(count));
         insert.run();
     };
     for (const File_figures& f : loader.files()) {
@@ -112,7 +128,7 @@ void write_loaded_table(Database& db, const Loader& loader) {
         row(f.name, "lines that fit no form", "", f.unfit);
         if (f.role == File_role::word_dictionary || f.role == File_role::key_dictionary) {
             row(f.name, "entries", "", f.entries);
-            row(f.name, "total", "", f.total);
+            row(f.name, "total", "", f.total_too_big ? largest_figure + 1 : f.total);
             continue;
         }
         row(f.name, "class declarations", "", f.classes);

@@ -101,7 +101,9 @@ CREATE TABLE loaded(
     file TEXT NOT NULL,
     what TEXT NOT NULL,
     name TEXT NOT NULL,
-    count INTEGER NOT NULL);
+    count INTEGER);
+CREATE TABLE key_list(
+    keys TEXT NOT NULL);
 CREATE INDEX statements_by_number ON statements(arg2_text) WHERE link = 'Ref';
 CREATE INDEX statements_cross_refs ON statements(id) WHERE link = 'Rel';
 CREATE INDEX statements_by_arg1 ON statements(arg1_object) WHERE link <> 'In';

@@ -3,6 +3,7 @@
 
 #include <sched.h>
 
+#include <new>
 #include <system_error>
 
 namespace qz {
@@ -11,6 +12,7 @@ namespace {
 constexpr std::size_t batch_ops = 4096;
 constexpr std::size_t batch_bytes = 1 << 20;
 constexpr std::size_t batches_waiting = 2;  // the caller waits when this many wait for SQLite
+constexpr std::size_t bulk_rows = 64;        // rows of one INSERT given to SQLite at once
 
 bool may_use_second_processor() {
     cpu_set_t set;
@@ -113,7 +115,9 @@ void Row_writer::run_thread() {
         std::string failure;
         try {
             if (!failed_) apply(*batch);
-        } catch (const Db_error& e) {
+        } catch (const std::bad_alloc&) {
+            failure = "out of memory";
+        } catch (const std::exception& e) {
             failure = e.what();
         }
         std::lock_guard lock(mutex_);
@@ -126,27 +130,68 @@ void Row_writer::run_thread() {
     }
 }
 
-// Runs every operation of the batch, then empties it for reuse.
+// The statement of `query` for `rows` rows at once: its single-row text
+// with the bracket of parameters after VALUES repeated, as plain "?".
+std::string Row_writer::rows_sql(int query, std::size_t rows, std::size_t parameters) const {
+    const std::string_view sql = sql_[query];
+    const std::size_t values = sql.find("VALUES(");
+    std::string one = "(";
+    for (std::size_t i = 0; i < parameters; ++i) one += i ? ", ?" : "?";
+    one += ")";
+    std::string text(sql.substr(0, values + 6));
+    for (std::size_t r = 0; r < rows; ++r) text += (r ? ", " : "") + one;
+    return text;
+}
+
+Query& Row_writer::query_for(int query, std::size_t rows, std::size_t parameters) {
+    auto& queries = rows == 1 ? queries_ : bulk_queries_;
+    if (queries.size() <= static_cast<std::size_t>(query)) queries.resize(query + 1);
+    auto& q = queries[query];
+    if (!q) {
+        if (rows == 1) {
+            q = std::make_unique<Query>(db_, sql_[query]);
+        } else {
+            bulk_sql_.push_back(rows_sql(query, rows, parameters));
+            q = std::make_unique<Query>(db_, bulk_sql_.back().c_str());
+        }
+    }
+    return *q;
+}
+
+// Runs every operation of the batch, then empties it for reuse. A run of
+// `bulk_rows` rows of one INSERT goes to SQLite as one statement of that
+// many rows, which spares SQLite opening and closing its cursors per row.
 void Row_writer::apply(Batch& batch) {
-    for (const Op& op : batch.ops) {
+    const std::size_t n = batch.ops.size();
+    for (std::size_t o = 0; o < n;) {
+        const Op& op = batch.ops[o];
         if (op.query < 0) {
             db_.exec(op.sql);
+            ++o;
             continue;
         }
-        if (queries_.size() <= static_cast<std::size_t>(op.query)) queries_.resize(op.query + 1);
-        auto& query = queries_[op.query];
-        if (!query) query = std::make_unique<Query>(db_, sql_[op.query]);
-        for (std::size_t i = 0; i < op.cells; ++i) {
-            const Cell& cell = batch.cells[op.first_cell + i];
-            const int index = static_cast<int>(i + 1);
-            if (cell.kind == Cell::integer)
-                query->integer(index, cell.value);
-            else if (cell.kind == Cell::text)
-                query->text(index, std::string_view(batch.bytes).substr(cell.value, cell.length));
-            else
-                query->null(index);
+        std::size_t rows = 1;
+        if (o + bulk_rows <= n && std::string_view(sql_[op.query]).starts_with("INSERT")) {
+            while (rows < bulk_rows && batch.ops[o + rows].query == op.query && batch.ops[o + rows].cells == op.cells)
+                ++rows;
+            if (rows < bulk_rows) rows = 1;
         }
-        query->run();
+        Query& query = query_for(op.query, rows, op.cells);
+        int index = 1;
+        for (std::size_t r = 0; r < rows; ++r) {
+            const Op& row = batch.ops[o + r];
+            for (std::size_t i = 0; i < row.cells; ++i, ++index) {
+                const Cell& cell = batch.cells[row.first_cell + i];
+                if (cell.kind == Cell::integer)
+                    query.integer(index, cell.value);
+                else if (cell.kind == Cell::text)
+                    query.text(index, std::string_view(batch.bytes).substr(cell.value, cell.length));
+                else
+                    query.null(index);
+            }
+        }
+        query.run();
+        o += rows;
     }
     batch.ops.clear();
     batch.cells.clear();

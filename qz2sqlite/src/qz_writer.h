@@ -90,13 +90,17 @@ private:
 
     void hand_over();
     void apply(Batch& batch);
+    std::string rows_sql(int query, std::size_t rows, std::size_t parameters) const;
+    Query& query_for(int query, std::size_t rows, std::size_t parameters);
     void run_thread();
     void throw_failure();
 
     Database& db_;
     std::array<const char*, max_queries> sql_{};
     std::size_t prepared_ = 0;
-    std::vector<std::unique_ptr<Query>> queries_;  // used by the applying thread only
+    // Used by the applying thread only: each query for one row and for many.
+    std::vector<std::unique_ptr<Query>> queries_, bulk_queries_;
+    std::deque<std::string> bulk_sql_;
     std::unique_ptr<Batch> current_;
 
     std::thread thread_;

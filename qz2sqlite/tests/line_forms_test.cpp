@@ -210,6 +210,51 @@ TEST(LineReader, LinesLongerThanOneBlock) {
     EXPECT_EQ(lines[2], "b" + long_line);
 }
 
+// A line of up to 1 MiB comes whole; a longer one as its first bytes and
+// its length, whether its end is met in the block it starts in or later,
+// and the lines after it are read as usual.
+TEST(LineReader, LinesOverTheLimitComeCutWithTheirLength) {
+    constexpr std::size_t limit = qz::Line_reader::max_line;
+    struct Case {
+        std::string line, end;
+        std::uint64_t long_length;  // 0: the line comes whole
+    };
+    const Case cases[] = {
+        {std::string(limit, 'a'), "\n", 0},
+        {std::string(limit, 'a'), "\r\n", 0},
+        {std::string(limit + 1, 'b'), "\n", limit + 1},
+        {std::string(limit + 1, 'b'), "\r\n", limit + 1},
+        {std::string(5 * limit + 3, 'c'), "\r\n", 5 * limit + 3},
+        {std::string(3 * limit, 'd'), "", 3 * limit},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.line.size()) + " bytes");
+        const std::string bytes = "first\n" + c.line + c.end + (c.end.empty() ? "" : "after\n");
+        std::FILE* file = fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
+        qz::Line_reader reader(file);
+        std::string_view line;
+        ASSERT_TRUE(reader.next(line));
+        EXPECT_EQ(line, "first");
+        ASSERT_TRUE(reader.next(line));
+        EXPECT_EQ(reader.long_line(), c.long_length);
+        EXPECT_EQ(line, c.long_length ? c.line.substr(0, qz::Line_reader::long_line_kept) : c.line);
+        if (!c.end.empty()) {
+            ASSERT_TRUE(reader.next(line));
+            EXPECT_EQ(line, "after");
+            EXPECT_EQ(reader.long_line(), 0u);
+        }
+        EXPECT_FALSE(reader.next(line));
+        EXPECT_EQ(reader.error(), 0);
+        std::fclose(file);
+    }
+}
+
+TEST(CodePage437, NulBecomesTheSymbolForNull) {
+    std::string scratch;
+    EXPECT_EQ(qz::to_utf8("a\0b"s, scratch), "a\u2400b");
+    EXPECT_EQ(qz::to_utf8("\0\x82"s, scratch), "\u2400\xC3\xA9");
+}
+
 TEST(CodePage437, UpperBytesBecomeUtf8ByOneTable) {
     std::string scratch;
     EXPECT_EQ(qz::to_utf8("plain \x01\x7F text", scratch), "plain \x01\x7F text");

@@ -112,6 +112,9 @@ TEST(CommandLine, HelpAndWrongUsage) {
     const Outcome help = run({program, "--help"}, folder.path());
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("Usage: qz2sqlite [DIR] [-o FILE]"), std::string::npos);
+    const Outcome version = run({program, "--version"}, folder.path());
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "qz2sqlite " QZ2SQLITE_VERSION "\n");
     const std::vector<std::vector<std::string>> wrong = {
         {program, "-x"}, {program, "a", "b"}, {program, "-o"}, {program, "-o", "a", "-o", "b"}, {program, ""}};
     for (const auto& argv : wrong) {
@@ -226,7 +229,8 @@ TEST(FailedLoad, DatabaseThatCannotBeReplaced) {
     write_file(folder / "thesaurus.sqlite" / "kept", "kept");
     const Outcome r = run({program}, folder.path());
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "qz2sqlite: cannot write ./thesaurus.sqlite: Is a directory\n");
+    EXPECT_EQ(r.err, "qz2sqlite: cannot write ./thesaurus.sqlite: it is a folder; only a regular file is replaced, "
+                     "and it is left as it is\n");
     EXPECT_EQ(read_file(folder / "thesaurus.sqlite" / "kept"), "kept");
     EXPECT_EQ(names_in(folder.path()), (Rows{"class1.QZ", "class2.qz", "out_comp.txt", "out_dict.txt",
                                              "remarks.qz", "thesaurus.sqlite", "words.qz"}));

@@ -16,7 +16,9 @@ protected:
     static Rows query(const std::string& sql) { return rows(sample_database_folder() / "thesaurus.sqlite", sql); }
 };
 
-// Words and phrases have keys, and nothing else does; names stay as loaded.
+// Words and phrases have keys, the single words of the word index too, and
+// nothing else does; names stay as loaded. The key list holds the keys of
+// the words that stand in a segment, each once.
 TEST_F(SampleLookups, KeysOfWordsAndPhrasesOnly) {
     EXPECT_EQ(query("SELECT DISTINCT class FROM objects WHERE key IS NULL AND class IN "
                     "(SELECT class FROM objects WHERE key IS NOT NULL)"),
@@ -25,10 +27,10 @@ TEST_F(SampleLookups, KeysOfWordsAndPhrasesOnly) {
                     "('Head', 'Parag', 'Group', 'Segm', 'Partition')"),
               Rows{"0"});
     EXPECT_EQ(query("SELECT name, class, key FROM objects WHERE key IN ('matter of fact', 'indeed') ORDER BY id"),
-              (Rows{"matter of fact|Nm|matter of fact", "indeed|Advi|indeed", "indeed|Inti|indeed"}));
+              (Rows{"matter of fact|Nm|matter of fact", "indeed|Advi|indeed", "indeed|Inti|indeed", "indeed|Wi|indeed"}));
     EXPECT_EQ(query("SELECT substr(keys, 1, 30) FROM key_list"), Rows{"absent\naccuracy\nactual\nactuall"});
     EXPECT_EQ(query("SELECT length(keys) + 1 - length(replace(keys, char(10), '')) FROM key_list"),
-              query("SELECT count(*) FROM objects WHERE key IS NOT NULL"));
+              query("SELECT count(DISTINCT key) FROM place_ids WHERE key <> ''"));
 }
 
 TEST_F(SampleLookups, PlacesWithTheirHeadingsFromTheTopDown) {

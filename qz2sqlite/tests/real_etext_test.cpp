@@ -85,8 +85,12 @@ TEST_F(RealEtext, LoadsWithItsFigures) {
               (Rows{"the|4071", "of|3152", "in|2367"}));
 
     // Lookups: keys, places, relatedness (the view, and thes that counts it itself).
-    EXPECT_EQ(query("SELECT count(*), count(DISTINCT key) FROM objects WHERE key IS NOT NULL"), (Rows{"61235|57291"}));
-    EXPECT_EQ(query("SELECT count(*) FROM objects WHERE key IS NOT NULL AND name GLOB '*|'"), Rows{"563"});
+    EXPECT_EQ(query("SELECT count(*), count(DISTINCT key) FROM objects WHERE key IS NOT NULL AND class NOT GLOB 'W?'"),
+              (Rows{"61235|57291"}));
+    EXPECT_EQ(query("SELECT count(*), count(DISTINCT key) FROM objects WHERE key IS NOT NULL AND class GLOB 'W?'"),
+              (Rows{"38348|37705"}));
+    EXPECT_EQ(query("SELECT count(*) FROM objects WHERE key IS NOT NULL AND name GLOB '*|'"), Rows{"1120"});
+    EXPECT_EQ(query("SELECT length(keys) + 1 - length(replace(keys, char(10), '')) FROM key_list"), Rows{"57290"});
     EXPECT_EQ(query("SELECT DISTINCT head FROM places WHERE key = 'love' ORDER BY seq LIMIT 3"),
               (Rows{"Pleasure.827", "Desire.865", "Friendship.888"}));
     EXPECT_EQ(query("SELECT number, names, pos, path FROM places WHERE key = 'light' AND head = 'Light.420' LIMIT 1"),

@@ -1,0 +1,335 @@
+// qz2sqlite under faults and hostile input, end to end: each case runs the
+// program in a scratch folder of the sample's outputs with an older good
+// database at the target, and looks at the exit status, the message, the
+// target (the old database byte for byte, or the new one complete) and
+// the folder (no temporary file left).
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "support.h"
+
+namespace {
+
+using namespace qz_test;
+using Rows = std::vector<std::string>;
+
+const std::string program = QZ2SQLITE_PATH;
+const std::vector<std::string> sample_files = {"class1.QZ",  "class2.qz",    "out_comp.txt",
+                                               "out_dict.txt", "remarks.qz", "words.qz"};
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool under_asan = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool under_asan = true;
+#else
+constexpr bool under_asan = false;
+#endif
+#else
+constexpr bool under_asan = false;
+#endif
+
+// The sample's outputs in `folder`, and at `target` an older good
+// database: the load of the sample without its second class file (4 heads
+// where the new one has 5).
+void sample_with_old_database(const fs::path& folder, const std::string& target) {
+    fs::create_directory(folder / "older");
+    copy_sample_outputs(folder / "older");
+    write_file(folder / "older" / "class2.qz", "");
+    const Outcome old = run({program, "older", "-o", target}, folder);
+    ASSERT_EQ(old.status, 0) << old.err;
+    fs::remove_all(folder / "older");
+    copy_sample_outputs(folder);
+}
+
+std::string heads(const fs::path& database) { return rows(database, "SELECT count(*) FROM heads").at(0); }
+
+bool is_temporary(const std::string& name) { return name.find(".qz2sqlite-") != std::string::npos; }
+
+// An outcome with the raw wait status kept, for a program ended by a signal.
+struct Ended {
+    Outcome outcome;
+    int signal = 0;  // the signal that ended it, or 0
+};
+
+// Runs the program in `folder` with words.qz made a FIFO that stays
+// empty until the load's temporary file exists; then `meanwhile(pid)`
+// runs, and the FIFO gets the sample's words.qz and its end.
+Ended run_held_on_a_fifo(const fs::path& folder, bool ignore_hangup, const std::function<void(pid_t)>& meanwhile) {
+    const std::string words = read_file(folder / "words.qz");
+    fs::remove(folder / "words.qz");
+    if (mkfifo((folder / "words.qz").c_str(), 0644) != 0) throw std::runtime_error("mkfifo");
+    Scratch capture;
+    const pid_t child = fork();
+    if (child == 0) {
+        if (ignore_hangup) signal(SIGHUP, SIG_IGN);  // as nohup does
+        const int in = open("/dev/null", O_RDONLY);
+        const int o = open((capture / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int e = open((capture / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || o < 0 || e < 0 || dup2(in, 0) < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0) _exit(126);
+        if (chdir(folder.c_str()) != 0) _exit(126);
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+        const Rows names = names_in(folder);
+        if (std::any_of(names.begin(), names.end(), is_temporary)) break;
+        if (std::chrono::steady_clock::now() > give_up) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    meanwhile(child);
+    // The FIFO opens for writing once the load opens it for reading.
+    int status = 0;
+    bool ended = false;
+    while (!ended) {
+        const int feed = open((folder / "words.qz").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (feed >= 0) {
+            fcntl(feed, F_SETFL, 0);
+            if (write(feed, words.data(), words.size()) != static_cast<ssize_t>(words.size()))
+                ADD_FAILURE() << "feeding";
+            close(feed);
+            break;
+        }
+        ended = waitpid(child, &status, WNOHANG) == child;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!ended) waitpid(child, &status, 0);
+    Ended result;
+    result.outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    result.outcome.out = read_file(capture / "out");
+    result.outcome.err = read_file(capture / "err");
+    fs::remove(folder / "words.qz");
+    fs::copy_file(fs::path(SAMPLE_OUTPUTS_DIR) / "words.qz", folder / "words.qz");
+    return result;
+}
+
+// A class file of `objects` declarations with long names: a load that
+// needs far more memory than the sample's.
+void write_many_objects(const fs::path& path, int objects) {
+    std::string bytes = read_file(fs::path(SAMPLE_OUTPUTS_DIR) / "class2.qz");
+    const std::string padding(150, 'x');
+    for (int i = 0; i < objects; ++i) bytes += padding + std::to_string(i) + ":Segm\n";
+    write_file(path, bytes);
+}
+
+struct Fault {
+    const char* name;
+    std::string target;  // relative to the folder
+    std::function<void(const fs::path& folder)> prepare;
+    std::function<Ended(const fs::path& folder)> load;
+    int status;
+    int signal;                  // the signal that ends the load, or 0
+    std::string message;         // expected on standard error ("" for none), as a prefix
+    bool replaced;               // the new database, complete; else the old one, byte for byte
+    bool skip_under_asan = false;
+};
+
+Ended plain(const fs::path& folder, std::vector<std::string> argv) {
+    argv.insert(argv.begin(), program);
+    return {run(argv, folder), 0};
+}
+
+Ended in_shell(const fs::path& folder, const std::string& limits) {
+    return {run({"/bin/sh", "-c", limits + "; exec \"$0\"", program}, folder), 0};
+}
+
+int held_lock = -1;  // a temporary file of a "running" load, held by this process
+
+std::vector<Fault> faults() {
+    return {
+        {"a target named file:x.db is a file of that name", "file:x.db", nullptr,
+         [](const fs::path& f) { return plain(f, {"-o", "file:x.db"}); }, 0, 0, "", true},
+        {"a line over the limit is a finding, cut in the report", "thesaurus.sqlite",
+         [](const fs::path& f) {
+             write_file(f / "class2.qz", read_file(f / "class2.qz") + "  N(" + std::string(3 << 20, 'a') + ")\r\n");
+         },
+         [](const fs::path& f) { return plain(f, {}); }, 0, 0, "", true},
+        {"memory runs out (ulimit -v in a child shell)", "thesaurus.sqlite",
+         [](const fs::path& f) { write_many_objects(f / "class2.qz", 400000); },
+         [](const fs::path& f) {
+             Ended e = in_shell(f, "ulimit -v 60000");
+             EXPECT_NE(e.outcome.err.find("out of memory"), std::string::npos) << e.outcome.err;
+             return e;
+         },
+         1, 0, "qz2sqlite: ", false, true},
+        {"a hang-up under nohup does not stop the load", "thesaurus.sqlite", nullptr,
+         [](const fs::path& f) { return run_held_on_a_fifo(f, true, [](pid_t p) { kill(p, SIGHUP); }); }, 0, 0, "",
+         true},
+        {"a file size limit (ulimit -f) fails the write", "thesaurus.sqlite", nullptr,
+         [](const fs::path& f) { return in_shell(f, "ulimit -f 16"); }, 1, 0,
+         "qz2sqlite: cannot write ./thesaurus.sqlite: ", false},
+        {"SIGALRM during the load", "thesaurus.sqlite", nullptr,
+         [](const fs::path& f) { return run_held_on_a_fifo(f, false, [](pid_t p) { kill(p, SIGALRM); }); }, -1,
+         SIGALRM, "", false},
+        {"SIGTERM during the load", "thesaurus.sqlite", nullptr,
+         [](const fs::path& f) { return run_held_on_a_fifo(f, false, [](pid_t p) { kill(p, SIGTERM); }); }, -1,
+         SIGTERM, "", false},
+        {"a FIFO at the target", "fifo", [](const fs::path& f) { mkfifo((f / "fifo").c_str(), 0644); },
+         [](const fs::path& f) { return plain(f, {"-o", "fifo"}); }, 1, 0,
+         "qz2sqlite: cannot write fifo: it is a FIFO; only a regular file is replaced, and it is left as it is\n",
+         false},
+        {"a folder at the target", "folder", [](const fs::path& f) { fs::create_directory(f / "folder"); },
+         [](const fs::path& f) { return plain(f, {"-o", "folder"}); }, 1, 0,
+         "qz2sqlite: cannot write folder: it is a folder; only a regular file is replaced, and it is left as it "
+         "is\n",
+         false},
+        {"a leftover of a killed load beside the file of a running load", "thesaurus.sqlite",
+         [](const fs::path& f) {
+             write_file(f / "thesaurus.sqlite.qz2sqlite-Kil1ed", "left by a load killed outright");
+             write_file(f / "thesaurus.sqlite.qz2sqlite-Runnin", "a load still writing");
+             held_lock = open((f / "thesaurus.sqlite.qz2sqlite-Runnin").c_str(), O_RDONLY | O_CLOEXEC);
+             flock(held_lock, LOCK_EX);
+         },
+         [](const fs::path& f) {
+             Ended e = plain(f, {});
+             EXPECT_FALSE(fs::exists(f / "thesaurus.sqlite.qz2sqlite-Kil1ed"));
+             EXPECT_EQ(read_file(f / "thesaurus.sqlite.qz2sqlite-Runnin"), "a load still writing");
+             close(held_lock);
+             fs::remove(f / "thesaurus.sqlite.qz2sqlite-Runnin");
+             return e;
+         },
+         0, 0, "", true},
+        {"an old database of mode 0600 keeps its mode", "thesaurus.sqlite",
+         [](const fs::path& f) { chmod((f / "thesaurus.sqlite").c_str(), 0600); },
+         [](const fs::path& f) {
+             Ended e = plain(f, {});
+             struct stat st {};
+             stat((f / "thesaurus.sqlite").c_str(), &st);
+             EXPECT_EQ(st.st_mode & 07777, 0600u);
+             return e;
+         },
+         0, 0, "", true},
+    };
+}
+
+TEST(Faults, EachGivesItsStatusAndLeavesNoDebris) {
+    for (const Fault& fault : faults()) {
+        SCOPED_TRACE(fault.name);
+        if (fault.skip_under_asan && under_asan) {
+            std::printf("[ SKIPPED  ] %s: AddressSanitizer cannot run under ulimit -v\n", fault.name);
+            continue;
+        }
+        Scratch folder;
+        sample_with_old_database(folder.path(), "old.sqlite");
+        const fs::path target = folder / fault.target;
+        const bool regular_target = fault.target != "fifo" && fault.target != "folder";
+        if (regular_target) fs::copy_file(folder / "old.sqlite", target, fs::copy_options::overwrite_existing);
+        if (fault.prepare) fault.prepare(folder.path());
+        const std::string old_bytes = regular_target ? read_file(target) : "";
+        Rows before = names_in(folder.path());
+        std::erase_if(before, is_temporary);
+
+        const Ended e = fault.load(folder.path());
+        EXPECT_EQ(e.outcome.status, fault.status) << e.outcome.err;
+        EXPECT_EQ(e.signal, fault.signal);
+        if (fault.message.empty())
+            EXPECT_EQ(e.outcome.err, "");
+        else
+            EXPECT_EQ(e.outcome.err.substr(0, fault.message.size()), fault.message);
+        if (fault.replaced) {
+            EXPECT_EQ(heads(target), "5");
+            EXPECT_EQ(rows(target, "PRAGMA integrity_check"), Rows{"ok"});
+        } else if (regular_target) {
+            EXPECT_EQ(read_file(target), old_bytes) << "the old database, byte for byte";
+        }
+        Rows after = names_in(folder.path());
+        EXPECT_TRUE(std::none_of(after.begin(), after.end(), is_temporary));
+        if (fault.status == 0 || regular_target) {
+            EXPECT_EQ(after, before);
+        }
+    }
+}
+
+TEST(Faults, TargetsKeptAsTheyWere) {
+    Scratch folder;
+    copy_sample_outputs(folder.path());
+    mkfifo((folder / "fifo").c_str(), 0600);
+    fs::create_directory(folder / "folder");
+    write_file(folder / "folder" / "kept", "kept");
+    for (const char* target : {"fifo", "folder"}) ASSERT_EQ(run({program, "-o", target}, folder.path()).status, 1);
+    EXPECT_TRUE(fs::is_fifo(folder / "fifo"));
+    EXPECT_EQ(read_file(folder / "folder" / "kept"), "kept");
+}
+
+TEST(Faults, LongLineReport) {
+    Scratch folder;
+    copy_sample_outputs(folder.path());
+    const std::string long_text(2 << 20, 'q');
+    write_file(folder / "class2.qz", read_file(folder / "class2.qz") + "  N(" + long_text + ")\n" +
+                                         "  N(Motion.5\\N\\1\\x:Segm," + std::string(1000, 'w') + ":Wx)\n");
+    const Outcome r = run({program}, folder.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("  lines that fit no form: 1\n    class2.qz:34:   N(qqq"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("a line of 2097157 bytes, over the limit of 1048576; shown cut to its first 256\n"),
+              std::string::npos);
+    std::size_t longest = 0;
+    for (std::size_t at = 0, end; at < r.out.size(); at = end + 1) {
+        end = r.out.find('\n', at);
+        longest = std::max(longest, end - at);
+    }
+    EXPECT_LT(longest, 1000u) << "every report line is cut";
+    EXPECT_NE(r.out.find("www... (1003 bytes in all)"), std::string::npos) << "a word key over 300 bytes, shown cut";
+    EXPECT_EQ(rows(folder / "thesaurus.sqlite", "SELECT length(text), detail FROM findings WHERE kind = 'unfit_line'"),
+              Rows{"256|a line of 2097157 bytes, over the limit of 1048576; shown cut to its first 256"});
+}
+
+// 19 counts of 999,999,999,999,999,999 wrap an unsigned 64-bit sum to the
+// TOTAL below; 10 of them outgrow SQLite's signed integers.
+TEST(Faults, SumsThatDoNotFitAreFindings) {
+    for (const int entries : {19, 10}) {
+        SCOPED_TRACE(entries);
+        Scratch folder;
+        copy_sample_outputs(folder.path());
+        std::string dict = "NEXT PRINT NUM=" + std::to_string(entries) + " List-count=" + std::to_string(entries) + "\n";
+        for (int i = 0; i < entries; ++i) dict += std::to_string(i) + "\t key" + std::to_string(i) + "\t 999999999999999999\n";
+        const std::uint64_t wrapped = 999999999999999999ull * static_cast<std::uint64_t>(entries);
+        dict += "TOTAL\t\t" + std::to_string(entries == 19 ? wrapped : 1) + "\n";
+        write_file(folder / "out_dict.txt", dict);
+        const Outcome r = run({program}, folder.path());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("entries counting more than 9223372036854775807\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("the counts add up to more than 9223372036854775807, the largest number the database "
+                             "holds"),
+                  std::string::npos);
+        EXPECT_EQ(rows(folder / "thesaurus.sqlite",
+                       "SELECT count FROM loaded WHERE file = 'out_dict.txt' AND what = 'total'"),
+                  Rows{"~"});
+        EXPECT_EQ(rows(folder / "thesaurus.sqlite", "SELECT count(*) FROM findings WHERE kind = 'dictionary_mismatch'"),
+                  Rows{"1"});
+    }
+}
+
+// SQLite's length() and substr() stop at a NUL inside a text: a NUL byte
+// is stored as U+2400, and the views give whole texts.
+TEST(Faults, NulBytesInTexts) {
+    Scratch folder;
+    copy_sample_outputs(folder.path());
+    write_file(folder / "remarks.qz",
+               read_file(folder / "remarks.qz") + "  Desc(Motion.5,\"on" + std::string(1, '\0') + "ward\")\n");
+    std::string class2 = read_file(folder / "class2.qz");
+    class2 += "Motion.5\\N\\1\\go" + std::string(1, '\0') + "ing:Segm\n";
+    class2 += "  N(Motion.5\\N\\1\\go" + std::string(1, '\0') + "ing:Segm,go" + std::string(1, '\0') + "ing:Ng)\n";
+    write_file(folder / "class2.qz", class2);
+    const Outcome r = run({program}, folder.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const fs::path db = folder / "thesaurus.sqlite";
+    EXPECT_EQ(rows(db, "SELECT text, length(text) FROM remarks WHERE head = 'Motion.5' AND kind = 'description'"),
+              Rows{"on\u2400ward|7"});
+    EXPECT_EQ(rows(db, "SELECT head, grp, segment FROM synonyms WHERE word = 'go\u2400ing'"),
+              Rows{"Motion.5|1|go\u2400ing"});
+}
+
+}  // namespace
