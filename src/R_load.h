@@ -187,12 +187,18 @@ struct Load_block {
 // ---------------------------------------------------------------------------
 // Conversion driver.
 
-// Runs the whole conversion in the current directory: reads "thes1911.asc",
-// writes the class files, the trace "out_stre.txt", the dictionaries and
-// "words.qz", and removes the class files an earlier run left after this
-// run's last one. The remarks file of `program` is opened and closed by
-// the caller.
-void run_conversion(Program_state& program);
+// Converts "thes1911.asc" in the current directory, the whole run of the
+// program: opens the e-text and reads its first block; when that fails it
+// reports it and returns false with no output opened, created or removed.
+// Otherwise it opens the remarks file, runs run_conversion and closes the
+// remarks file; true when every output was written in full and left as it
+// should be (output_failures() did not grow).
+bool convert_etext();
+// Converts the lines of `input` in the current directory: writes the class
+// files, the trace "out_stre.txt", the dictionaries and "words.qz", and
+// removes the class files an earlier run left after this run's last one.
+// The remarks file of `program` is opened and closed by the caller.
+void run_conversion(Program_state& program, in_Stream& input);
 // Writes "Error res=" + code + "," + the current line to the trace, then to
 // standard output. Returns the code.
 int report_error(const Load_block& block, out_Stream& trace, int code);
