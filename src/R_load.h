@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "R_bra_names.h"
 #include "R_in.h"
 #include "R_out.h"
 
@@ -180,6 +181,13 @@ struct Load_block {
     std::string last_word;            // last word key written in the current segment
     std::string segment_path;         // path of the current segment
     std::string group_path;           // path of the current group
+    // The names the load gives the current paragraph, group and segment:
+    // the head key and the paths above, but where a name was taken already,
+    // the new one that Object_names gave it (and those under it follow).
+    std::string parag_name;
+    std::string group_name;
+    std::string segment_name;
+    Object_names names;               // every such name declared in this run
     int column = 1;                   // 1-based position in `line` of the next character
     Program_state& program;           // remarks file and dictionaries; not owned
 };
