@@ -46,7 +46,7 @@ std::string head_summary(const Load_block& block) {
 // What a word or a remark belongs to: the open segment, or the head when
 // no segment is open.
 const std::string& segment_or_head(const Load_block& block) {
-    return block.segment_path.empty() ? block.head_key : block.segment_name;
+    return block.segment_path.empty() ? block.head_key : block.names.segment();
 }
 
 }  // namespace
@@ -87,30 +87,20 @@ void write_head(Load_block& block, out_Stream& trace) {
 }
 
 void write_parag(Load_block& block) {
-    block.parag_name.assign(block.head_key);
-    block.parag_name += '\\';
-    block.parag_name += block.pos;
-    block.names.declare(Path_class::parag, block.parag_name);
-    write_line_of(block.output, {block.parag_name, ":Parag"});
+    block.names.declare_parag(block.head_key, block.pos);
+    write_line_of(block.output, {block.names.parag(), ":Parag"});
 }
 
-// The group path is "\", the part of speech, "\" and the group's own name;
-// the group is named under its paragraph's name. The segment name starts
-// out as the group's name, which each segment of the group keeps.
+// The group path is "\", the part of speech, "\" and the group's own name.
 void write_group(Load_block& block) {
-    block.group_name.assign(block.parag_name);
-    block.group_name.append(block.group_path, 1 + block.pos.size());
-    block.names.declare(Path_class::group, block.group_name);
-    write_line_of(block.output, {block.group_name, ":Group"});
-    block.segment_name.assign(block.group_name);
+    block.names.declare_group(std::string_view(block.group_path).substr(block.pos.size() + 2));
+    write_line_of(block.output, {block.names.group(), ":Group"});
 }
 
 // The segment path is the group path, "\" and the segment's own name.
 void write_segm(Load_block& block) {
-    block.segment_name.resize(block.group_name.size());
-    block.segment_name.append(block.segment_path, block.group_path.size());
-    block.names.declare(Path_class::segm, block.segment_name);
-    write_line_of(block.output, {block.segment_name, ":Segm"});
+    block.names.declare_segment(std::string_view(block.segment_path).substr(block.group_path.size() + 1));
+    write_line_of(block.output, {block.names.segment(), ":Segm"});
 }
 
 void write_word(Load_block& block, const std::string& word_key) {

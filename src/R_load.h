@@ -181,13 +181,10 @@ struct Load_block {
     std::string last_word;            // last word key written in the current segment
     std::string segment_path;         // path of the current segment
     std::string group_path;           // path of the current group
-    // The names the load gives the current paragraph, group and segment:
-    // the head key and the paths above, but where a name was taken already,
-    // the new one that Object_names gave it (and those under it follow).
-    std::string parag_name;
-    std::string group_name;
-    std::string segment_name;
-    Object_names names;               // every such name declared in this run
+    // The names the load gives the paragraphs, groups and segments: the
+    // head key and the paths above, but where a name was taken already, the
+    // new one it was given (and those under it follow).
+    Object_names names;
     int column = 1;                   // 1-based position in `line` of the next character
     Program_state& program;           // remarks file and dictionaries; not owned
 };

@@ -117,6 +117,27 @@ TEST(ObjectNames, RepeatedPathsGetNamesOfTheirOwn) {
     EXPECT_EQ(test::read_file(dir.file("out_stre.txt")).find("#3"), std::string::npos);
 }
 
+// A backslash of the e-text's own (here in a word and in a title) can make
+// the name of a segment under one group equal to that of a segment under
+// another: the second is renamed all the same.
+TEST(ObjectNames, BackslashesOfTheEtextCannotMakeTwoObjectsOne) {
+    test::Scratch_dir dir;
+    const test::Run_result run = test::convert(dir, "#7. Slash.-- N. x\\y, zed. [1\\x] y; y.\n");
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(test::read_file(dir.file("class1.QZ")), test::schema() +
+              "  Ref(Slash.7,7)\n"
+              "Slash.7\\N:Parag\n"
+              "Slash.7\\N\\1:Group\n"
+              "Slash.7\\N\\1\\x\\y:Segm\n"
+              " N(Slash.7\\N\\1\\x\\y,x\\y:Nx)\n"
+              " N(Slash.7\\N\\1\\x\\y,zed:Nz)\n"
+              "Slash.7\\N\\1\\x:Group\n"
+              "Slash.7\\N\\1\\x\\y#2:Segm\n"
+              " N(Slash.7\\N\\1\\x\\y#2,y:Ny)\n"
+              "Slash.7\\N\\1\\x\\y.:Segm\n"
+              " N(Slash.7\\N\\1\\x\\y.,y.:Ny)\n");
+}
+
 // ---------------------------------------------------------------------------
 // The real e-text: the 39 declarations that repeated a name now declare
 // names of their own, and nothing else changes. The outputs before that change are known by their
