@@ -1,8 +1,8 @@
 // libFuzzer target: the whole conversion on arbitrary bytes.
 //
 // Each input is written as "thes1911.asc" into a private scratch folder and
-// converted there exactly as the program does it, with a fresh
-// Program_state, so every output file is written on every run. The folder
+// converted there exactly as the program does it (convert_etext, with a
+// fresh Program_state), so every output file is written on every run. The folder
 // is made once at start-up and the process moves into it for good: the
 // converter works on fixed names in the current directory. File and folder
 // arguments (the corpus folders, inputs to rerun, -artifact_prefix and
@@ -19,7 +19,6 @@
 #include <string_view>
 #include <vector>
 
-#include "R_bra.h"
 #include "R_load.h"
 
 namespace {
@@ -80,9 +79,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > 0 && std::fwrite(data, 1, size, etext) != size) std::abort();
     if (std::fclose(etext) != 0) std::abort();
 
-    Program_state program;
-    open_remarks(program);
-    run_conversion(program);
-    close_remarks(program);
+    convert_etext();
     return 0;
 }

@@ -43,6 +43,12 @@ std::string head_summary(const Load_block& block) {
     return summary;
 }
 
+// What a word or a remark belongs to: the open segment, or the head when
+// no segment is open.
+const std::string& segment_or_head(const Load_block& block) {
+    return block.segment_path.empty() ? block.head_key : block.names.segment();
+}
+
 }  // namespace
 
 void write_level(Load_block& block, out_Stream& trace) {
@@ -80,14 +86,25 @@ void write_head(Load_block& block, out_Stream& trace) {
     print_line(summary);
 }
 
-void write_parag(Load_block& block) { write_line_of(block.output, {block.head_key, "\\", block.pos, ":Parag"}); }
+void write_parag(Load_block& block) {
+    block.names.declare_parag(block.head_key, block.pos);
+    write_line_of(block.output, {block.names.parag(), ":Parag"});
+}
 
-void write_group(Load_block& block) { write_line_of(block.output, {block.head_key, block.group_path, ":Group"}); }
+// The group path is "\", the part of speech, "\" and the group's own name.
+void write_group(Load_block& block) {
+    block.names.declare_group(std::string_view(block.group_path).substr(block.pos.size() + 2));
+    write_line_of(block.output, {block.names.group(), ":Group"});
+}
 
-void write_segm(Load_block& block) { write_line_of(block.output, {block.head_key, block.segment_path, ":Segm"}); }
+// The segment path is the group path, "\" and the segment's own name.
+void write_segm(Load_block& block) {
+    block.names.declare_segment(std::string_view(block.segment_path).substr(block.group_path.size() + 1));
+    write_line_of(block.output, {block.names.segment(), ":Segm"});
+}
 
 void write_word(Load_block& block, const std::string& word_key) {
-    write_line_of(block.output, {" ", block.pos, "(", block.head_key, block.segment_path, ",", word_key, ")"});
+    write_line_of(block.output, {" ", block.pos, "(", segment_or_head(block), ",", word_key, ")"});
     block.last_word = word_key;
 }
 
@@ -100,7 +117,7 @@ void write_remark(Load_block& block, std::string& text) {
     if (block.group_path.empty()) {
         write_line_of(program.remarks, {" Desc(", block.head_key, ",\"", text, "\")"});
     } else if (block.last_word.empty()) {
-        write_line_of(program.remarks, {" Rem2(", block.head_key, block.segment_path, ",\"", text, "\")"});
+        write_line_of(program.remarks, {" Rem2(", segment_or_head(block), ",\"", text, "\")"});
     } else {
         if (!has_no_delimiter(text)) {
             replace_delimiters(text, ' ');

@@ -6,8 +6,6 @@
 // at most 8191 bytes, and a NUL byte ends the delivered text.
 #include "R_in.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -20,25 +18,23 @@ char line_buffer[max_line_piece + 1];
 // How much of the file one read moves into memory.
 constexpr std::size_t read_block_size = std::size_t{1} << 16;
 
-bool is_directory(FILE* file) {
-    struct stat info;
-    return fstat(fileno(file), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 }  // namespace
 
 bool in_Stream::at_end() { return false; }
 
 int in_Stream::read_line(std::string&) { return 0; }
 
+// The first block is read here: a folder opens, and its first read fails
+// (EISDIR), as does the first read of a file the system cannot read.
 in_Stream_file::in_Stream_file(const std::string& name, bool report) {
     file_ = std::fopen(name.c_str(), "r");
-    if (file_ != nullptr && is_directory(file_)) {
+    if (file_ != nullptr && !refill() && std::ferror(file_)) {
+        const int error = errno;
         std::fclose(file_);
         file_ = nullptr;
-        errno = EISDIR;
+        errno = error;
     }
-    if (file_ == nullptr && report) std::perror("Unable to open file for reading");
+    if (file_ == nullptr && report) std::perror(("Unable to open file for reading: " + name).c_str());
 }
 
 in_Stream_file::~in_Stream_file() {

@@ -1,9 +1,12 @@
 // Line input over the C library's buffered files.
 //
 // in_Stream is the abstract line source the line classifier reads from;
-// in_Stream_file reads a named file. A stream never throws: a file that
-// cannot be opened is reported once on standard error and then reads as
-// an empty input.
+// in_Stream_file reads a named file. A stream never throws. A file is
+// opened and its first block read at once, so that a file that cannot be
+// read at all (missing, not permitted, a folder, a read error) is known
+// before anything else is done: it is reported once on standard error,
+// naming the file and the system's reason, and then reads as an empty
+// input.
 //
 // read_line delivers what a text-mode line reader would: at most 8191
 // bytes per call (longer lines come in pieces, each counting as a line),
@@ -28,14 +31,17 @@ public:
 
 class in_Stream_file : public in_Stream {
 public:
-    // Opens `name` for reading; when that fails and `report` is set, says
-    // so on standard error. A directory counts as a file that cannot be
-    // opened.
+    // Opens `name` for reading and reads its first block; when either
+    // fails and `report` is set, says so on standard error in one line:
+    // "Unable to open file for reading: ", `name`, ": " and the reason.
+    // A directory counts as a file that cannot be opened.
     in_Stream_file(const std::string& name, bool report);
     ~in_Stream_file() override;
     in_Stream_file(const in_Stream_file&) = delete;
     in_Stream_file& operator=(const in_Stream_file&) = delete;
 
+    // False when the file could not be opened or its first read failed.
+    bool is_open() const { return file_ != nullptr; }
     bool at_end() override;
     int read_line(std::string& line) override;
 

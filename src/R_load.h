@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "R_bra_names.h"
 #include "R_in.h"
 #include "R_out.h"
 
@@ -180,6 +181,10 @@ struct Load_block {
     std::string last_word;            // last word key written in the current segment
     std::string segment_path;         // path of the current segment
     std::string group_path;           // path of the current group
+    // The names the load gives the paragraphs, groups and segments: the
+    // head key and the paths above, but where a name was taken already, the
+    // new one it was given (and those under it follow).
+    Object_names names;
     int column = 1;                   // 1-based position in `line` of the next character
     Program_state& program;           // remarks file and dictionaries; not owned
 };
@@ -187,12 +192,18 @@ struct Load_block {
 // ---------------------------------------------------------------------------
 // Conversion driver.
 
-// Runs the whole conversion in the current directory: reads "thes1911.asc",
-// writes the class files, the trace "out_stre.txt", the dictionaries and
-// "words.qz", and removes the class files an earlier run left after this
-// run's last one. The remarks file of `program` is opened and closed by
-// the caller.
-void run_conversion(Program_state& program);
+// Converts "thes1911.asc" in the current directory, the whole run of the
+// program: opens the e-text and reads its first block; when that fails it
+// reports it and returns false with no output opened, created or removed.
+// Otherwise it opens the remarks file, runs run_conversion and closes the
+// remarks file; true when every output was written in full and left as it
+// should be (output_failures() did not grow).
+bool convert_etext();
+// Converts the lines of `input` in the current directory: writes the class
+// files, the trace "out_stre.txt", the dictionaries and "words.qz", and
+// removes the class files an earlier run left after this run's last one.
+// The remarks file of `program` is opened and closed by the caller.
+void run_conversion(Program_state& program, in_Stream& input);
 // Writes "Error res=" + code + "," + the current line to the trace, then to
 // standard output. Returns the code.
 int report_error(const Load_block& block, out_Stream& trace, int code);

@@ -1,6 +1,9 @@
 // Conversion driver: opens the fixed file set, hands every significant
 // line to the parser that owns it, and does the closing work.
 //
+// The e-text is opened, and its first block read, before any output is
+// opened: a run that cannot read it leaves the folder exactly as it was.
+//
 // A Heading line goes to parse_headings, a HeadNumber line to
 // parse_head_entry; each consumes its run of lines and gives back the
 // line that ends it. Any other kind reaching the top level is reported
@@ -72,11 +75,10 @@ void dispatch_lines(Load_block& block, out_Stream& trace) {
 
 }  // namespace
 
-void run_conversion(Program_state& program) {
+void run_conversion(Program_state& program, in_Stream& input) {
     // Declared in opening order, so they are torn down as the run ends:
-    // the block, the class file, the input, the trace.
+    // the block, the class file, the trace.
     out_Stream_file trace("out_stre.txt", true);
-    in_Stream_file input("thes1911.asc", true);
     out_Stream_file class_file(class_file_name(1), true);
     Load_block block(input, class_file, program);
 
@@ -89,4 +91,15 @@ void run_conversion(Program_state& program) {
     write_word_dictionary(program);
     write_word_index(program);
     write_phrase_dictionary(program);
+}
+
+bool convert_etext() {
+    in_Stream_file input("thes1911.asc", true);
+    if (!input.is_open()) return false;
+    const int failures_before = output_failures();
+    Program_state program;
+    open_remarks(program);
+    run_conversion(program, input);
+    close_remarks(program);
+    return output_failures() == failures_before;
 }

@@ -149,7 +149,10 @@ bool out_Stream_file::open(const std::string& name, bool report) {
         name_ = name;
         return true;
     }
-    if (report) report_file_failure(name, " Cannot open output file.\n", errno);
+    if (report) {
+        report_file_failure(name, " Cannot open output file.\n", errno);
+        count_output_failure();
+    }
     return false;
 }
 

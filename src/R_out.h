@@ -12,8 +12,8 @@
 // a full disk, a file size limit) is reported once on standard error, in
 // the three lines of an open failure with " Cannot write output file.";
 // the stream then closes it, keeps what reached it, and writes nothing
-// more to it. Every such file adds one to output_failures(), which the
-// entry point reads to set the exit status.
+// more to it. Every such file, and every reported open failure, adds one
+// to output_failures(), which the entry point reads to set the exit status.
 #pragma once
 
 #include <cstdio>
@@ -54,8 +54,8 @@ public:
     bool is_open() override;
     void write_line(const std::string& text) override;
     // Closes any open file, then creates or replaces `name`. On failure,
-    // when `report` is set, reports it on standard error; the stream is
-    // then closed. A failed open is not counted in output_failures().
+    // when `report` is set, reports it on standard error and counts it in
+    // output_failures(); the stream is then closed.
     bool open(const std::string& name, bool report) override;
     void write(const char* literal) override;
     void write(const std::string& text, const char* literal) override;

@@ -10,10 +10,11 @@
 // limit, fails instead of ending the process. The console is no output
 // file: a failed write to standard output changes nothing.
 //
-// Exit status: 0 when every output was written in full (parse errors and
-// files that cannot be opened are reported and leave it 0); 1 when an
-// output file could not be written in full or an earlier run's class file
-// could not be removed; 2 for a usage error.
+// Exit status: 0 when every output was written in full (parse errors are
+// reported and leave it 0); 1 when the e-text cannot be read (then nothing
+// is written or touched), an output file could not be opened or written
+// in full, or an earlier run's class file could not be removed; 2 for a
+// usage error.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -22,7 +23,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "R_bra.h"
 #include "R_load.h"
 
 namespace {
@@ -61,10 +61,11 @@ constexpr char usage[] =
     "         removed on standard error.\n"
     "\n"
     "Exit status:\n"
-    "  0  converted (parse errors and files that cannot be opened are\n"
-    "     reported and leave it 0)\n"
-    "  1  an output file could not be written in full, or a class file of an\n"
-    "     earlier run could not be removed\n"
+    "  0  converted, every output written in full (parse errors are reported\n"
+    "     and leave it 0)\n"
+    "  1  the e-text could not be read (nothing was written or touched), an\n"
+    "     output file could not be opened or written in full, or a class file\n"
+    "     of an earlier run could not be removed\n"
     "  2  a wrong argument; nothing was read or written\n"
     "\n"
     "Documentation: man thes2qz, and README.md in the source folder.\n";
@@ -102,17 +103,6 @@ int answer_arguments(int argc, char** argv) {
     return 2;
 }
 
-// Runs the whole conversion; false when an output file could not be
-// written in full or left as it should be.
-bool convert() {
-    const int failures_before = output_failures();
-    Program_state program;
-    open_remarks(program);
-    run_conversion(program);
-    close_remarks(program);
-    return output_failures() == failures_before;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -122,5 +112,5 @@ int main(int argc, char** argv) {
     }
     ignore_write_signals();
     if (argc > 1) return answer_arguments(argc, argv);
-    return convert() ? 0 : 1;
+    return convert_etext() ? 0 : 1;
 }

@@ -74,23 +74,13 @@ TEST(Driver, CommentsProduceNothing) {
     EXPECT_EQ(test::read_file(dir.file("class1.QZ")), schema());
 }
 
-TEST(Driver, MissingInputIsReportedAndOutputsAreStillWritten) {
-    test::Scratch_dir dir;
-    test::Run_result run = test::run_converter(dir);
-    EXPECT_EQ(run.exit_status, 0);
-    EXPECT_TRUE(std::regex_match(run.err, std::regex("Unable to open file for reading: .+\n"))) << run.err;
-    EXPECT_EQ(run.out, "");
-    for (const char* name : output_files) EXPECT_TRUE(test::file_exists(dir.file(name))) << name;
-    EXPECT_EQ(test::read_file(dir.file("class1.QZ")), schema());
-}
-
 // Every output stands blocked by a folder of its name: each is reported
-// once, nothing crashes, the exit status stays 0.
+// once, nothing crashes, the exit status is 1.
 TEST(Driver, UnwritableOutputsAreEachReportedOnce) {
     test::Scratch_dir dir;
     for (const char* name : output_files) std::filesystem::create_directory(dir.file(name));
     test::Run_result run = test::convert(dir, "V. to be\n\nCLASS I\nwords\n#1. Existence.-- N. existence.\n");
-    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.exit_status, 1);
     for (const char* name : output_files) {
         const std::string report = std::string(name) + ": ";
         std::size_t first = run.err.find(report);

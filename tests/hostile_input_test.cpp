@@ -1,9 +1,9 @@
 // Damaged and hostile e-texts run end to end through the converter binary:
 // over-long lines, NUL and control bytes, endless comment openers, forms
-// left open at the end of the input, a full dictionary, an input that is a
-// folder and outputs blocked by folders. Whatever the input, the run ends
-// with exit status 0, nothing on standard error but open failures, and a
-// consistent set of outputs; where the reading rules fix the outputs
+// left open at the end of the input, a full dictionary, and outputs
+// blocked by folders. Whatever the input, the run ends with exit status 0
+// (1 where an output could not be opened), nothing on standard error but
+// open failures, and a consistent set of outputs; where the reading rules fix the outputs
 // exactly, the cases say what they are.
 //
 // FuzzRegressions runs every input the fuzzer ever stopped on
@@ -517,19 +517,9 @@ INSTANTIATE_TEST_SUITE_P(Hostile, HostileInput, testing::ValuesIn(hostile_cases(
 // ---------------------------------------------------------------------------
 // Files that cannot be used.
 
-TEST(HostileFiles, InputThatIsAFolderReadsAsEmpty) {
-    test::Scratch_dir dir;
-    fs::create_directory(dir.file("thes1911.asc"));
-    const test::Run_result run = test::run_converter(dir);
-    EXPECT_EQ(run.exit_status, 0);
-    EXPECT_TRUE(std::regex_match(run.err, std::regex("Unable to open file for reading: [^\n]+\n"))) << run.err;
-    EXPECT_EQ(run.out, "");
-    expect_nothing_converted(dir);
-}
-
 // One output at a time is blocked by a folder of its name: that output is
-// reported once, in the three lines of an open failure, and every other
-// output is written exactly as in an unhindered run.
+// reported once, in the three lines of an open failure, every other output
+// is written exactly as in an unhindered run, and the exit status is 1.
 class HostileBlockedOutput : public testing::TestWithParam<const char*> {};
 
 TEST_P(HostileBlockedOutput, OnlyThatOutputIsLost) {
@@ -542,7 +532,7 @@ TEST_P(HostileBlockedOutput, OnlyThatOutputIsLost) {
     test::Scratch_dir dir;
     fs::create_directory(dir.file(blocked));
     const test::Run_result run = test::convert(dir, etext);
-    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.exit_status, 1);
     const std::string name = std::regex_replace(blocked, std::regex("\\."), "\\.");
     EXPECT_TRUE(std::regex_match(run.err, std::regex(name + ": [^\n]+\n Cannot open output file\\.\n: [^\n]+\n")))
         << run.err;

@@ -1,15 +1,21 @@
 // The converter run in ways that must never damage or silently lose its
-// outputs: standard descriptors closed, standard output a pipe whose reader
-// has gone, an output on a full device or past the file size limit, class
-// files of an earlier run in the folder. Every output is compared byte for
+// outputs: an e-text that cannot be read, standard descriptors closed,
+// standard output a pipe whose reader has gone, an output on a full device
+// or past the file size limit, class files of an earlier run in the folder. Every output is compared byte for
 // byte with that of a usual run of the same e-text.
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support.h"
@@ -27,11 +33,73 @@ std::string write_failure(const std::string& name, int error) {
 }
 
 // ---------------------------------------------------------------------------
+// An e-text that cannot be read, in a folder holding a full earlier
+// conversion: one line names the file and the reason, the exit status is
+// 1, and every file is left as it was, bytes and modification time.
+
+struct Unreadable_case {
+    const char* name;
+    void (*spoil)(const std::string& etext);  // makes the e-text unreadable
+    int error;                                // the reason given
+};
+
+void PrintTo(const Unreadable_case& c, std::ostream* os) { *os << c.name; }
+
+class UnreadableEtext : public testing::TestWithParam<Unreadable_case> {};
+
+// A file's modification time, in nanoseconds.
+long long modified_at(const std::string& path) {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) return -1;
+    return info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec;
+}
+
+TEST_P(UnreadableEtext, LeavesAnEarlierConversionAsItWas) {
+    const Unreadable_case& c = GetParam();
+    if (c.error == EACCES && geteuid() == 0) GTEST_SKIP() << "root reads a file whatever its mode";
+    test::Scratch_dir dir;
+    ASSERT_EQ(test::convert(dir, test::read_file(sample_etext)).exit_status, 0);
+    ASSERT_TRUE(test::file_exists(dir.file("class2.qz")));
+    c.spoil(dir.file("thes1911.asc"));
+    // Every file is dated far back, so that a rewrite shows even within the
+    // clock's resolution.
+    std::map<std::string, std::pair<std::string, long long>> before;
+    for (const std::string& name : test::file_names(dir)) {
+        const struct timespec old_times[2] = {{946684800, 0}, {946684800, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, dir.file(name).c_str(), old_times, 0), 0) << name;
+        before[name] = {test::read_file(dir.file(name)), modified_at(dir.file(name))};
+    }
+
+    const test::Run_result run = test::run_converter(dir);
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.err, std::string("Unable to open file for reading: thes1911.asc: ") + std::strerror(c.error) + "\n");
+    EXPECT_EQ(run.out, "");
+    std::map<std::string, std::pair<std::string, long long>> after;
+    for (const std::string& name : test::file_names(dir))
+        after[name] = {test::read_file(dir.file(name)), modified_at(dir.file(name))};
+    EXPECT_TRUE(after == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RunSafety, UnreadableEtext,
+    testing::Values(Unreadable_case{"Missing", [](const std::string& etext) { fs::remove(etext); }, ENOENT},
+                    Unreadable_case{"Folder",
+                                    [](const std::string& etext) {
+                                        fs::remove(etext);
+                                        fs::create_directory(etext);
+                                    },
+                                    EISDIR},
+                    Unreadable_case{"NotPermitted",
+                                    [](const std::string& etext) { fs::permissions(etext, fs::perms::none); },
+                                    EACCES}),
+    [](const testing::TestParamInfo<Unreadable_case>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
 // Closed standard descriptors: no output file may take their numbers. The
 // e-text gives more console text than one buffer of standard output holds,
 // so that some of it is written while the outputs are open, and the word
 // index is blocked by a folder, so that standard error has a report to
-// carry.
+// carry (and the exit status is 1).
 
 std::string etext_with_long_console() {
     std::string text = test::read_file(sample_etext);
@@ -65,7 +133,7 @@ TEST_P(ClosedDescriptors, OutputsAreAsInAUsualRun) {
     options.out = c.out;
     options.err = c.err;
     const test::Run_result run = test::run_converter(dir, options);
-    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.exit_status, 1);
     if (options.out == "> .stdout") {
         EXPECT_EQ(run.out, expected.out);
     }

@@ -87,7 +87,8 @@ TEST(Streams, MissingInputIsReportedAndReadsAsEmpty) {
     testing::internal::CaptureStderr();
     in_Stream_file in(dir.file("absent.asc"), true);
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(std::regex_match(err, std::regex("Unable to open file for reading: .+\n"))) << err;
+    EXPECT_EQ(err, "Unable to open file for reading: " + dir.file("absent.asc") + ": " + std::strerror(ENOENT) + "\n");
+    EXPECT_FALSE(in.is_open());
     EXPECT_TRUE(in.at_end());
     std::string line = "kept";
     EXPECT_EQ(in.read_line(line), -1);
@@ -103,7 +104,8 @@ TEST(Streams, DirectoryAsInputCountsAsUnopened) {
     testing::internal::CaptureStderr();
     in_Stream_file in(dir.path(), true);
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(std::regex_match(err, std::regex("Unable to open file for reading: .+\n"))) << err;
+    EXPECT_EQ(err, "Unable to open file for reading: " + dir.path() + ": " + std::strerror(EISDIR) + "\n");
+    EXPECT_FALSE(in.is_open());
     std::string line;
     EXPECT_EQ(in.read_line(line), -1);
 }
@@ -129,6 +131,7 @@ TEST(Streams, FailedOpenIsReportedOnceAndSwallowsWrites) {
     test::Scratch_dir dir;
     const std::string blocked = dir.file("blocked");
     std::filesystem::create_directory(blocked);
+    const int failures_before = output_failures();
     testing::internal::CaptureStderr();
     {
         out_Stream_file out(blocked, true);
@@ -139,6 +142,7 @@ TEST(Streams, FailedOpenIsReportedOnceAndSwallowsWrites) {
     }
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(std::regex_match(err, std::regex(blocked + ": .+\n Cannot open output file\\.\n: .+\n"))) << err;
+    EXPECT_EQ(output_failures(), failures_before + 1);  // the run's exit status becomes 1
 }
 
 TEST(Streams, ReopenClosesTheOldFileFirst) {

@@ -64,14 +64,14 @@ TEST_F(RealEtext, LoadsWithItsFigures) {
         EXPECT_EQ(query("SELECT lines FROM files WHERE name = '" + file + "'"), Rows{lines}) << file;
     }
     EXPECT_EQ(query("SELECT count(*) FROM statements"), Rows{"219582"});
-    EXPECT_EQ(query("SELECT count(*) FROM objects"), Rows{"155180"});
-    // 54,382 object declarations, 39 of them declaring an object again.
-    EXPECT_EQ(query("SELECT count(*) FROM objects WHERE seq IS NOT NULL"), Rows{"54343"});
+    EXPECT_EQ(query("SELECT count(*) FROM objects"), Rows{"155219"});
+    // 54,382 object declarations, each of an object of its own.
+    EXPECT_EQ(query("SELECT count(*) FROM objects WHERE seq IS NOT NULL"), Rows{"54382"});
     EXPECT_EQ(query("SELECT dictionary, count(*), sum(count) FROM frequencies GROUP BY dictionary"),
               (Rows{"word keys|61224|96849", "words|38268|151963"}));
 
     EXPECT_EQ(query("SELECT kind, count(*) FROM findings GROUP BY kind ORDER BY kind"),
-              (Rows{"declared_twice|39", "empty_group|19", "empty_segment|40", "misfit_argument|1",
+              (Rows{"empty_group|19", "empty_segment|40", "misfit_argument|1",
                     "unindexed_word_key|13", "unknown_class|11"}));
 
     EXPECT_EQ(query("SELECT count(*), count(DISTINCT number) FROM heads"), (Rows{"1043|1043"}));
