@@ -5,12 +5,14 @@
 //   thes [--db FILE] [--json] --related WORD1 WORD2
 //
 // Exit status: 0 every word (or the head) found, 1 one not found, 2 wrong
-// usage, no database, or a database that cannot be read.
+// usage, no database, a database that cannot be read (or memory that runs
+// out while reading it), or an answer that cannot be written.
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -216,6 +218,9 @@ int main(int argc, char** argv) {
         return 2;
     } catch (const qz::Db_error& e) {
         std::fprintf(stderr, "thes: cannot read %s: %s\n", o.db.c_str(), e.what());
+        return 2;
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "thes: out of memory while reading %s\n", o.db.c_str());
         return 2;
     }
     if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
