@@ -80,6 +80,13 @@ std::int64_t Query::column_integer(int index) const { return sqlite3_column_int6
 
 bool Query::column_null(int index) const { return sqlite3_column_type(stmt_, index) == SQLITE_NULL; }
 
+std::string_view Query::column_bytes(int index) const {
+    // As a blob, a text that fits its page is read where it stands; as a
+    // text, SQLite would copy it to end it with a NUL.
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt_, index));
+    return bytes ? std::string_view(bytes, sqlite3_column_bytes(stmt_, index)) : std::string_view();
+}
+
 std::string Query::column_text(int index) const {
     const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
     return bytes ? std::string(bytes, sqlite3_column_bytes(stmt_, index)) : std::string();

@@ -67,6 +67,9 @@ public:
     bool row();
     std::int64_t column_integer(int index) const;
     std::string column_text(int index) const;
+    // The bytes of a column as they stand, without a copy: valid until the
+    // next `row`.
+    std::string_view column_bytes(int index) const;
     bool column_null(int index) const;
 
 private:

@@ -166,15 +166,22 @@ void Load_rows::objects(const Object_table& objects, const Class_table& classes)
 }
 
 void Load_rows::key_list(std::vector<std::string>& keys) {
+    // A row of at most this many bytes fits a page of the file (4 KiB), so
+    // that a reader gets its text where it stands, without a copy.
+    constexpr std::size_t row_bytes = 3500;
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    std::string list;
+    std::string row;
     for (const std::string& key : keys) {
-        if (key.empty()) continue;  // the key of a name that is all marks: nothing to suggest
-        if (!list.empty()) list += '\n';
-        list += key;
+        if (key.empty()) continue;  // the key of an empty word: nothing to suggest
+        if (!row.empty() && row.size() + 1 + key.size() > row_bytes) {
+            out_.row(insert_key_list_, std::string_view(row));
+            row.clear();
+        }
+        if (!row.empty()) row += '\n';
+        row += key;
     }
-    out_.row(insert_key_list_, std::string_view(list));
+    if (!row.empty()) out_.row(insert_key_list_, std::string_view(row));
 }
 
 void Load_rows::indexes() { out_.exec(indexes_sql); }

@@ -53,8 +53,7 @@ public:
     // Every object of the load, in the order of their ids, once their facts
     // (holder, declaration) are known: the one place `objects` rows are
     // written. Words and phrases get their lookup key (lookup_key.h), and
-    // the keys of those that stand in a word statement make the one row of
-    // `key_list`.
+    // the keys of those that stand in a word statement make `key_list`.
     void objects(const Object_table& objects, const Class_table& classes);
 
     // Builds the indexes that wait for the objects (qz_schema.h).
@@ -62,8 +61,8 @@ public:
 
 private:
     std::string_view utf8(std::string_view cp437, int slot);
-    // The keys, sorted byte by byte, each once, one a line; an empty key
-    // is left out.
+    // The keys, sorted byte by byte, each once, one a line, in rows that
+    // each fit a page; an empty key is left out.
     void key_list(std::vector<std::string>& keys);
 
     Row_writer& out_;

@@ -103,6 +103,7 @@ CREATE TABLE loaded(
     name TEXT NOT NULL,
     count INTEGER);
 CREATE TABLE key_list(
+    id INTEGER PRIMARY KEY,
     keys TEXT NOT NULL);
 CREATE INDEX statements_by_number ON statements(arg2_text) WHERE link = 'Ref';
 CREATE INDEX statements_cross_refs ON statements(id) WHERE link = 'Rel';

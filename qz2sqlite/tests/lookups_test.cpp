@@ -28,8 +28,9 @@ TEST_F(SampleLookups, KeysOfWordsAndPhrasesOnly) {
               Rows{"0"});
     EXPECT_EQ(query("SELECT name, class, key FROM objects WHERE key IN ('matter of fact', 'indeed') ORDER BY id"),
               (Rows{"matter of fact|Nm|matter of fact", "indeed|Advi|indeed", "indeed|Inti|indeed", "indeed|Wi|indeed"}));
-    EXPECT_EQ(query("SELECT substr(keys, 1, 30) FROM key_list"), Rows{"absent\naccuracy\nactual\nactuall"});
-    EXPECT_EQ(query("SELECT length(keys) + 1 - length(replace(keys, char(10), '')) FROM key_list"),
+    EXPECT_EQ(query("SELECT substr(keys, 1, 30) FROM key_list ORDER BY id LIMIT 1"),
+              Rows{"absent\naccuracy\nactual\nactuall"});
+    EXPECT_EQ(query("SELECT sum(length(keys) + 1 - length(replace(keys, char(10), ''))) FROM key_list"),
               query("SELECT count(DISTINCT key) FROM place_ids WHERE key <> ''"));
 }
 

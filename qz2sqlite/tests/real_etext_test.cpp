@@ -90,7 +90,19 @@ TEST_F(RealEtext, LoadsWithItsFigures) {
     EXPECT_EQ(query("SELECT count(*), count(DISTINCT key) FROM objects WHERE key IS NOT NULL AND class GLOB 'W?'"),
               (Rows{"38348|37705"}));
     EXPECT_EQ(query("SELECT count(*) FROM objects WHERE key IS NOT NULL AND name GLOB '*|'"), Rows{"1120"});
-    EXPECT_EQ(query("SELECT length(keys) + 1 - length(replace(keys, char(10), '')) FROM key_list"), Rows{"57290"});
+    EXPECT_EQ(query("SELECT sum(length(keys) + 1 - length(replace(keys, char(10), ''))) FROM key_list"), Rows{"57290"});
+    // The list in rows that each fit a page, every key once and in order.
+    EXPECT_EQ(query("SELECT max(length(keys)) <= 3500 FROM key_list"), Rows{"1"});
+    std::string list;
+    for (const std::string& row : query("SELECT keys FROM key_list ORDER BY id")) list += row + "\n";
+    std::size_t keys = 0;
+    std::string before;
+    for (std::size_t at = 0, end; (end = list.find('\n', at)) != std::string::npos; at = end + 1, ++keys) {
+        const std::string key = list.substr(at, end - at);
+        EXPECT_LT(before, key) << "key " << keys;
+        before = key;
+    }
+    EXPECT_EQ(keys, 57290u);
     EXPECT_EQ(query("SELECT DISTINCT head FROM places WHERE key = 'love' ORDER BY seq LIMIT 3"),
               (Rows{"Pleasure.827", "Desire.865", "Friendship.888"}));
     EXPECT_EQ(query("SELECT number, names, pos, path FROM places WHERE key = 'light' AND head = 'Light.420' LIMIT 1"),

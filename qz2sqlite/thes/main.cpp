@@ -126,32 +126,31 @@ thes::Style text_style() {
     return style;
 }
 
-// Every key, read once for all the words of a run that are not found.
-struct Keys {
-    std::string storage;
-    std::vector<std::string_view> list;
-    bool read = false;
-};
-
 // A word's places; or, when `just_found`, whether it has one (then its
 // `heads` hold one empty entry).
-thes::Lookup look_up(thes::Thesaurus& t, const std::string& word, Keys& keys, bool just_found = false) {
+thes::Lookup look_up(thes::Thesaurus& t, const std::string& word, bool just_found = false) {
     thes::Lookup l{word, qz::lookup_key(word), {}, {}};
     if (!just_found)
         l.heads = t.lookup(l.key);
     else if (t.has(l.key))
         l.heads.emplace_back();
-    if (l.heads.empty()) {
-        if (!keys.read) keys.list = t.keys(keys.storage);
-        keys.read = true;
-        l.suggestions = thes::suggestions(l.key, keys.list);
-    }
     return l;
+}
+
+// Suggestions for every word not found, from one reading of the keys.
+void suggest(thes::Thesaurus& t, std::vector<thes::Lookup>& lookups) {
+    std::vector<std::pair<thes::Lookup*, thes::Suggester>> misses;
+    for (thes::Lookup& l : lookups)
+        if (l.heads.empty()) misses.emplace_back(&l, thes::Suggester(l.key));
+    if (misses.empty()) return;
+    t.each_key([&](std::string_view key) {
+        for (auto& miss : misses) miss.second.add(key);
+    });
+    for (auto& [lookup, suggester] : misses) lookup->suggestions = suggester.result();
 }
 
 int run(thes::Thesaurus& t, const Options& o, std::string& out) {
     const thes::Style style = text_style();
-    Keys keys;
     if (o.mode == Mode::head) {
         thes::Entry entry;
         const bool found = t.entry(o.args[0], entry);
@@ -162,7 +161,8 @@ int run(thes::Thesaurus& t, const Options& o, std::string& out) {
         return found ? 0 : 1;
     }
     std::vector<thes::Lookup> lookups;
-    for (const std::string& word : o.args) lookups.push_back(look_up(t, word, keys, o.mode == Mode::related));
+    for (const std::string& word : o.args) lookups.push_back(look_up(t, word, o.mode == Mode::related));
+    suggest(t, lookups);
     bool all_found = true;
     for (const thes::Lookup& l : lookups) all_found = all_found && !l.heads.empty();
     if (o.mode == Mode::related) {

@@ -48,7 +48,7 @@ constexpr const char* place_ids_sql =
 constexpr const char* headings_sql =
     "SELECT arg1_object FROM statements WHERE link <> 'In' AND link = 'Ndx' AND arg2_object = ?1 ORDER BY id";
 constexpr const char* name_sql = "SELECT name FROM objects WHERE id = ?1";
-constexpr const char* keys_sql = "SELECT keys FROM key_list";
+constexpr const char* keys_sql = "SELECT keys FROM key_list ORDER BY id";
 
 // Adds the rows of a GROUP_WORDS query to `groups`, a group for each new id.
 void read_groups(qz::Query& q, std::vector<Group>& groups) {
@@ -263,18 +263,19 @@ bool Thesaurus::relation(const std::string& key1, const std::string& key2, Relat
     return impl_->place_at(seq1, out.first, out.first_head) && impl_->place_at(seq2, out.second, out.second_head);
 }
 
-std::vector<std::string_view> Thesaurus::keys(std::string& storage) {
+void Thesaurus::each_key(const std::function<void(std::string_view)>& take) {
+    // Each row of the list fits a page of the file, which is read where it
+    // stands: the keys are never copied.
     qz::Query& q = impl_->query(keys_sql);
-    while (q.row()) storage = q.column_text(0);
-    std::vector<std::string_view> result;
-    for (std::size_t at = 0; at < storage.size();) {
-        std::size_t end = storage.find('\n', at);
-        if (end == std::string::npos) end = storage.size();
-        const std::string_view key = std::string_view(storage).substr(at, end - at);
-        if (result.empty() || result.back() != key) result.push_back(key);  // a key of two objects is listed twice
-        at = end + 1;
+    while (q.row()) {
+        const std::string_view keys = q.column_bytes(0);
+        for (std::size_t at = 0; at < keys.size();) {
+            std::size_t end = keys.find('\n', at);
+            if (end == std::string_view::npos) end = keys.size();
+            take(keys.substr(at, end - at));
+            at = end + 1;
+        }
     }
-    return result;
 }
 
 }  // namespace thes

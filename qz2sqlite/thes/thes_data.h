@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -92,8 +93,9 @@ public:
     bool entry(const std::string& number, Entry& out);
     // The closest pair of places of the two keys; false when either has none.
     bool relation(const std::string& key1, const std::string& key2, Relation& out);
-    // Every lookup key, each once, in order; the views point into `storage`.
-    std::vector<std::string_view> keys(std::string& storage);
+    // Gives every lookup key of a word with a place, each once, in byte
+    // order, to `take`; a key is valid only while `take` runs.
+    void each_key(const std::function<void(std::string_view)>& take);
 
 private:
     struct Impl;

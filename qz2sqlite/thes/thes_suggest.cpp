@@ -38,6 +38,8 @@ std::size_t edit_distance(std::string_view a, std::string_view b, std::size_t li
 
 namespace {
 
+constexpr std::size_t limit = 2, shortest_start = 2;
+
 // Which bytes a text holds, folded into 64 classes. An edit changes at
 // most two classes, so texts two edits apart differ in at most four.
 std::uint64_t byte_classes(std::string_view text) {
@@ -52,40 +54,48 @@ std::size_t shared_start(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::vector<std::string> suggestions(std::string_view key, const std::vector<std::string_view>& keys) {
-    constexpr std::size_t limit = 2, shortest_start = 2;
-    struct Near {
-        std::size_t distance, start;
-        std::string_view key;
-    };
-    std::vector<Near> near;
-    const std::uint64_t classes = byte_classes(key);
-    std::size_t longest_start = 0;
-    for (const std::string_view k : keys) {
-        const std::size_t start = shared_start(key, k);
-        longest_start = std::max(longest_start, start);
-        if ((k.size() > key.size() ? k.size() - key.size() : key.size() - k.size()) > limit) continue;
-        if (std::popcount(byte_classes(k) ^ classes) > 2 * static_cast<int>(limit)) continue;
-        const std::size_t d = edit_distance(key, k, limit);
-        if (d >= 1 && d <= limit) near.push_back({d, start, k});
-    }
-    // `keys` is in order, so a stable sort keeps that order within a rank.
-    std::stable_sort(near.begin(), near.end(), [](const Near& a, const Near& b) {
-        return a.distance != b.distance ? a.distance < b.distance : a.start > b.start;
+Suggester::Suggester(std::string_view key) : key_(key), classes_(byte_classes(key)) {}
+
+void Suggester::add(std::string_view k) {
+    if (k == key_) return;
+    const std::size_t start = shared_start(key_, k);
+    // Keys come in order, so those that share `n` bytes or more come in
+    // order too; the first 2 * max_suggestions of them are all that can be
+    // wanted, whatever the closer keys took already.
+    if (start >= shortest_start && by_start_.size() <= start) by_start_.resize(start + 1);
+    for (std::size_t n = shortest_start; n <= start; ++n)
+        if (by_start_[n].size() < 2 * max_suggestions) by_start_[n].emplace_back(k);
+    if ((k.size() > key_.size() ? k.size() - key_.size() : key_.size() - k.size()) > limit) return;
+    if (std::popcount(byte_classes(k) ^ classes_) > 2 * static_cast<int>(limit)) return;
+    const std::size_t d = edit_distance(key_, k, limit);
+    if (d >= 1 && d <= limit) near_.push_back({d, start, std::string(k)});
+}
+
+std::vector<std::string> Suggester::result() const {
+    std::vector<const Near*> near;
+    for (const Near& n : near_) near.push_back(&n);
+    // The keys came in order, so a stable sort keeps that order within a rank.
+    std::stable_sort(near.begin(), near.end(), [](const Near* a, const Near* b) {
+        return a->distance != b->distance ? a->distance < b->distance : a->start > b->start;
     });
     std::vector<std::string> result;
-    for (const Near& n : near) {
+    for (const Near* n : near) {
         if (result.size() == max_suggestions) break;
-        result.emplace_back(n.key);
+        result.push_back(n->key);
     }
     // Then the keys that share the longest start, then a shorter one, ...
-    for (std::size_t length = longest_start; length >= shortest_start && result.size() < max_suggestions; --length) {
-        const std::string_view start = key.substr(0, length);
-        for (auto at = std::lower_bound(keys.begin(), keys.end(), start);
-             at != keys.end() && at->starts_with(start) && result.size() < max_suggestions; ++at)
-            if (*at != key && std::find(result.begin(), result.end(), *at) == result.end()) result.emplace_back(*at);
-    }
+    for (std::size_t n = by_start_.size(); n-- > shortest_start && result.size() < max_suggestions;)
+        for (const std::string& k : by_start_[n]) {
+            if (result.size() == max_suggestions) break;
+            if (std::find(result.begin(), result.end(), k) == result.end()) result.push_back(k);
+        }
     return result;
+}
+
+std::vector<std::string> suggestions(std::string_view key, const std::vector<std::string_view>& keys) {
+    Suggester suggester(key);
+    for (const std::string_view k : keys) suggester.add(k);
+    return suggester.result();
 }
 
 }  // namespace thes
