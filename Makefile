@@ -3,7 +3,7 @@
 #   make run      build, convert the sample e-text (or THES=path) in RUN_DIR, load it, look up a word
 #   make test     build and run every test, in a normal and a sanitizer build (needs GoogleTest)
 #   make install  build the programs and install them under PREFIX (bin/, share/man/man1/)
-#   make bench    time a conversion of the real e-text against the I/O floor
+#   make bench    time the three programs on the real e-text (converter, load, lookups)
 #   make bench-compare BASE=rev  time the converter of a revision against this one
 #   make fuzz     fuzz the whole conversion for FUZZ_SECONDS (default 60)
 BUILD_DIR ?= build
