@@ -2,6 +2,7 @@
 #include "thes_text.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "lookup_key.h"
 
@@ -119,6 +120,14 @@ void show_group(std::string& out, const Group& group, const std::vector<bool>& m
     w.end();
 }
 
+// Which segments of `group` are marked: those at `segments`.
+std::vector<bool> marked_at(const Group& group, std::initializer_list<std::size_t> segments) {
+    std::vector<bool> marked(group.segments.size(), false);
+    for (const std::size_t s : segments)
+        if (s < marked.size()) marked[s] = true;
+    return marked;
+}
+
 void show_head(std::string& out, const Head& head, const Style& style) {
     const std::string title = head.number.empty() ? printable(head.name) : "#" + head.number + " " + printable(head.names);
     out += style.color ? bold_on + title + style_off : title;
@@ -192,22 +201,15 @@ std::string show_relation(const std::string& asked1, const std::string& asked2, 
     out += '\n';
     show_head(out, relation.first_head, style);
     if (a.head_id == b.head_id && a.group.id == b.group.id) {
-        std::vector<bool> marked(a.group.segments.size(), false);
-        for (const std::size_t s : {a.segment, b.segment})
-            if (s < marked.size()) marked[s] = true;
-        show_group(out, a.group, marked, {key_a, key_b}, style);
+        show_group(out, a.group, marked_at(a.group, {a.segment, b.segment}), {key_a, key_b}, style);
         return out;
     }
-    std::vector<bool> marked_a(a.group.segments.size(), false);
-    if (a.segment < marked_a.size()) marked_a[a.segment] = true;
-    show_group(out, a.group, marked_a, {key_a}, style);
+    show_group(out, a.group, marked_at(a.group, {a.segment}), {key_a}, style);
     if (a.head_id != b.head_id) {
         out += '\n';
         show_head(out, relation.second_head, style);
     }
-    std::vector<bool> marked_b(b.group.segments.size(), false);
-    if (b.segment < marked_b.size()) marked_b[b.segment] = true;
-    show_group(out, b.group, marked_b, {key_b}, style);
+    show_group(out, b.group, marked_at(b.group, {b.segment}), {key_b}, style);
     return out;
 }
 
