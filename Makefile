@@ -8,6 +8,8 @@
 #   make fuzz     fuzz the whole conversion for FUZZ_SECONDS (default 60)
 BUILD_DIR ?= build
 SAN_DIR ?= build-san
+# Where the build puts every program and benchmark.
+BIN = $(BUILD_DIR)/bin
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 THES ?= examples/sample.asc
 RUN_DIR ?= run
@@ -62,7 +64,7 @@ run:
 	$(call build_in,$(BUILD_DIR),thes2qz $(call if_loader,qz2sqlite thes))
 	mkdir -p "$(RUN_DIR)"
 	test "$(THES)" -ef "$(RUN_DIR)/thes1911.asc" || cp -f "$(THES)" "$(RUN_DIR)/thes1911.asc"
-	converter="$$(cd "$(BUILD_DIR)" && pwd)/thes2qz" && cd "$(RUN_DIR)" && "$$converter" > console.txt
+	converter="$$(cd "$(BIN)" && pwd)/thes2qz" && cd "$(RUN_DIR)" && "$$converter" > console.txt
 	@echo "Converted $(THES); outputs in $(RUN_DIR) (standard output in console.txt):"
 	@ls -l "$(RUN_DIR)"
 	$(QZ_RUN)
@@ -79,7 +81,7 @@ bench:
 	@test -f "$(BENCH_THES)" || { echo "make bench: no e-text at \"$(BENCH_THES)\"; name one with THES=path" >&2; exit 1; }
 	$(CONFIGURE)
 	$(call build_in,$(BUILD_DIR),thes2qz thes2qz_bench thes2qz_floor $(call if_loader,qz2sqlite qz2sqlite_bench thes thes_bench))
-	"$(BUILD_DIR)/thes2qz_bench" "$(BENCH_THES)" "$(BUILD_DIR)/thes2qz" "$(BUILD_DIR)/thes2qz_floor" $(BENCH_RUNS)
+	"$(BIN)/thes2qz_bench" "$(BENCH_THES)" "$(BIN)/thes2qz" "$(BIN)/thes2qz_floor" $(BENCH_RUNS)
 	$(QZ_BENCH)
 	$(THES_BENCH)
 
@@ -89,7 +91,7 @@ bench-compare:
 	@test -n "$(BASE)" || { echo "make bench-compare: name the revision to compare with: BASE=rev" >&2; exit 1; }
 	$(CONFIGURE)
 	$(call build_in,$(BUILD_DIR),thes2qz thes2qz_bench)
-	BUILD_DIR="$(BUILD_DIR)" bench/compare_revisions.sh "$(BASE)" "" "$(BENCH_THES)" "$(BENCH_RUNS)"
+	BUILD_DIR="$(BUILD_DIR)" thes2qz/bench/compare_revisions.sh "$(BASE)" "" "$(BENCH_THES)" "$(BENCH_RUNS)"
 
 # Removes the build folders. RUN_DIR is left as it is: it may hold the
 # user's own files, and the outputs of the last run are worth keeping.
@@ -98,49 +100,49 @@ clean:
 
 # Rewrites the expected outputs of the sample e-text from the current build.
 # Review the diff line by line before committing it.
-GOLDEN_DIR = tests/golden/sample
+GOLDEN_DIR = thes2qz/tests/golden/sample
 golden:
 	$(CONFIGURE)
 	$(call build_in,$(BUILD_DIR),thes2qz)
 	rm -rf $(GOLDEN_DIR).tmp && mkdir -p $(GOLDEN_DIR).tmp
 	cp examples/sample.asc $(GOLDEN_DIR).tmp/thes1911.asc
-	converter="$$(cd "$(BUILD_DIR)" && pwd)/thes2qz" && cd $(GOLDEN_DIR).tmp && "$$converter" > stdout.txt 2> stderr.txt
+	converter="$$(cd "$(BIN)" && pwd)/thes2qz" && cd $(GOLDEN_DIR).tmp && "$$converter" > stdout.txt 2> stderr.txt
 	rm $(GOLDEN_DIR).tmp/thes1911.asc
 	rm -rf $(GOLDEN_DIR) && mv $(GOLDEN_DIR).tmp $(GOLDEN_DIR)
 	git status --short $(GOLDEN_DIR)
 
 # Fuzzes the whole conversion with libFuzzer (clang, ASan + UBSan) for
 # FUZZ_SECONDS, one worker, starting from the committed seeds in
-# fuzz/corpus and the regression inputs in tests/fuzz_regressions (so every
+# thes2qz/fuzz/corpus and the regression inputs in thes2qz/tests/fuzz_regressions (so every
 # fuzz run replays them under clang). New inputs go to a working corpus in the fuzz build folder,
 # never into the seeds; a crash, hang, leak or sanitizer report stops the
 # run with a non-zero status and leaves its input in FUZZ_ARTIFACTS.
 # FUZZ_MAX_LEN caps the size of an input; FUZZ_FLAGS passes further
 # libFuzzer options (FUZZ_MAX_LEN=20000 FUZZ_FLAGS=-len_control=0 tries
 # lines longer than one 8191-byte read at once).
-# Rerun one input with: $(FUZZ_DIR)/thes_fuzz path/to/input
+# Rerun one input with: $(FUZZ_DIR)/bin/thes2qz_fuzz path/to/input
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_MAX_LEN ?= 4096
-FUZZ_ARTIFACTS ?= fuzz/artifacts
+FUZZ_ARTIFACTS ?= fuzz-artifacts
 FUZZ_FLAGS ?=
 fuzz:
 	cmake -S . -B "$(FUZZ_DIR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTHES_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
 	$(call build_in,$(FUZZ_DIR))
 	mkdir -p "$(FUZZ_DIR)/corpus" "$(FUZZ_ARTIFACTS)"
-	"$(FUZZ_DIR)/thes_fuzz" -max_total_time=$(FUZZ_SECONDS) -max_len=$(FUZZ_MAX_LEN) -timeout=10 \
-	    -rss_limit_mb=2048 -print_final_stats=1 -dict=fuzz/thes.dict "-artifact_prefix=$(FUZZ_ARTIFACTS)/" \
+	"$(FUZZ_DIR)/bin/thes2qz_fuzz" -max_total_time=$(FUZZ_SECONDS) -max_len=$(FUZZ_MAX_LEN) -timeout=10 \
+	    -rss_limit_mb=2048 -print_final_stats=1 -dict=thes2qz/fuzz/thes.dict "-artifact_prefix=$(FUZZ_ARTIFACTS)/" \
 	    $(FUZZ_FLAGS) \
-	    "$(FUZZ_DIR)/corpus" fuzz/corpus tests/fuzz_regressions
+	    "$(FUZZ_DIR)/corpus" thes2qz/fuzz/corpus thes2qz/tests/fuzz_regressions
 	$(QZ_FUZZ)
 
 # qz2sqlite's fuzz target (the line reader and a whole load on arbitrary
 # bytes), run by `make fuzz` after the converter's, with the same options,
 # from the seeds in qz2sqlite/fuzz/corpus. Rerun one input with:
-# $(FUZZ_DIR)/qz2sqlite/qz_fuzz path/to/input
-QZ_FUZZ = @if [ -x "$(FUZZ_DIR)/qz2sqlite/qz_fuzz" ]; then \
+# $(FUZZ_DIR)/bin/qz2sqlite_fuzz path/to/input
+QZ_FUZZ = @if [ -x "$(FUZZ_DIR)/bin/qz2sqlite_fuzz" ]; then \
 	    mkdir -p "$(FUZZ_DIR)/qz-corpus" && \
-	    "$(FUZZ_DIR)/qz2sqlite/qz_fuzz" -max_total_time=$(FUZZ_SECONDS) -max_len=$(FUZZ_MAX_LEN) -timeout=10 \
+	    "$(FUZZ_DIR)/bin/qz2sqlite_fuzz" -max_total_time=$(FUZZ_SECONDS) -max_len=$(FUZZ_MAX_LEN) -timeout=10 \
 	        -rss_limit_mb=2048 -print_final_stats=1 -dict=qz2sqlite/fuzz/qz.dict \
 	        "-artifact_prefix=$(FUZZ_ARTIFACTS)/" $(FUZZ_FLAGS) "$(FUZZ_DIR)/qz-corpus" qz2sqlite/fuzz/corpus; \
 	else echo "qz2sqlite is not built (CMake found no SQLite3): its fuzz target is skipped"; fi
@@ -148,29 +150,29 @@ QZ_FUZZ = @if [ -x "$(FUZZ_DIR)/qz2sqlite/qz_fuzz" ]; then \
 # qz2sqlite's benchmark, run by `make bench` after the converter's: the load
 # of the e-text's outputs against the sqlite3 shell's .import of the same
 # statements as one CSV, taking turns, then the time of each view.
-QZ_BENCH = @if [ -x "$(BUILD_DIR)/qz2sqlite/qz2sqlite_bench" ]; then \
-	    "$(BUILD_DIR)/qz2sqlite/qz2sqlite_bench" "$(BENCH_THES)" "$(BUILD_DIR)/thes2qz" \
-	        "$(BUILD_DIR)/qz2sqlite/qz2sqlite" sqlite3 $(BENCH_RUNS); \
+QZ_BENCH = @if [ -x "$(BIN)/qz2sqlite_bench" ]; then \
+	    "$(BIN)/qz2sqlite_bench" "$(BENCH_THES)" "$(BIN)/thes2qz" \
+	        "$(BIN)/qz2sqlite" sqlite3 $(BENCH_RUNS); \
 	else echo "qz2sqlite is not built (CMake found no SQLite3): its benchmark is skipped"; fi
 
 # `make run` then loads the outputs into $(RUN_DIR)/thesaurus.sqlite with
 # qz2sqlite (its report in $(RUN_DIR)/qz2sqlite.txt) and looks up one word
 # in the new database with thes.
 RUN_WORD ?= existence
-QZ_RUN = @if [ -x "$(BUILD_DIR)/qz2sqlite/qz2sqlite" ]; then \
-	    "$(BUILD_DIR)/qz2sqlite/qz2sqlite" "$(RUN_DIR)" > "$(RUN_DIR)/qz2sqlite.txt" && \
+QZ_RUN = @if [ -x "$(BIN)/qz2sqlite" ]; then \
+	    "$(BIN)/qz2sqlite" "$(RUN_DIR)" > "$(RUN_DIR)/qz2sqlite.txt" && \
 	    echo "Loaded into $(RUN_DIR)/thesaurus.sqlite (report in qz2sqlite.txt); thes $(RUN_WORD):" && \
-	    "$(BUILD_DIR)/qz2sqlite/thes" --db "$(RUN_DIR)/thesaurus.sqlite" -- "$(RUN_WORD)"; \
+	    "$(BIN)/thes" --db "$(RUN_DIR)/thesaurus.sqlite" -- "$(RUN_WORD)"; \
 	else echo "qz2sqlite is not built (CMake found no SQLite3): no database"; fi
 
 # thes's benchmark, run by `make bench` after qz2sqlite's: the e-text is
 # converted and loaded in a scratch folder of the build, then lookups that
 # find a word and lookups that do not are timed as whole processes.
-THES_BENCH = @if [ -x "$(BUILD_DIR)/qz2sqlite/thes_bench" ]; then \
+THES_BENCH = @if [ -x "$(BIN)/thes_bench" ]; then \
 	    rm -rf "$(BUILD_DIR)/thes-bench" && mkdir -p "$(BUILD_DIR)/thes-bench" && \
 	    cp "$(BENCH_THES)" "$(BUILD_DIR)/thes-bench/thes1911.asc" && \
-	    converter="$$(cd "$(BUILD_DIR)" && pwd)/thes2qz" && (cd "$(BUILD_DIR)/thes-bench" && "$$converter" > /dev/null) && \
-	    "$(BUILD_DIR)/qz2sqlite/qz2sqlite" "$(BUILD_DIR)/thes-bench" > /dev/null && \
-	    "$(BUILD_DIR)/qz2sqlite/thes_bench" "$(BUILD_DIR)/thes-bench/thesaurus.sqlite" "$(BUILD_DIR)/qz2sqlite/thes" \
+	    converter="$$(cd "$(BIN)" && pwd)/thes2qz" && (cd "$(BUILD_DIR)/thes-bench" && "$$converter" > /dev/null) && \
+	    "$(BIN)/qz2sqlite" "$(BUILD_DIR)/thes-bench" > /dev/null && \
+	    "$(BIN)/thes_bench" "$(BUILD_DIR)/thes-bench/thesaurus.sqlite" "$(BIN)/thes" \
 	        $$(( $(BENCH_RUNS) * 5 )) && rm -rf "$(BUILD_DIR)/thes-bench"; \
 	else echo "thes is not built (CMake found no SQLite3): its benchmark is skipped"; fi

@@ -13,42 +13,23 @@ namespace {
 using namespace qz_test;
 using Rows = std::vector<std::string>;
 
-const fs::path etext = fs::path(SHARED_DATA_DIR) / "thes1911-r15a.asc";
-
 class RealEtext : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (!fs::exists(etext)) return;
-        folder_ = new Scratch;
-        fs::copy_file(etext, *folder_ / "thes1911.asc");
-        converted_ = run({THES2QZ_PATH}, folder_->path()).status == 0;
-        if (converted_) loaded_ = new Outcome(run({QZ2SQLITE_PATH}, folder_->path()));
-    }
-    static void TearDownTestSuite() {
-        delete loaded_;
-        delete folder_;
-    }
     void SetUp() override {
-        if (!folder_) GTEST_SKIP() << "no real e-text at " << etext << " (../shared is absent)";
-        ASSERT_TRUE(converted_) << "the converter failed on the real e-text";
-        ASSERT_EQ(loaded_->status, 0) << loaded_->err;
+        folder_ = real_database_folder();
+        if (folder_.empty()) GTEST_SKIP() << "no real e-text at " << real_etext() << " (../shared is absent)";
     }
-    static Rows query(const std::string& sql) { return rows(*folder_ / "thesaurus.sqlite", sql); }
+    Rows query(const std::string& sql) const { return rows(folder_ / "thesaurus.sqlite", sql); }
 
-    static Scratch* folder_;
-    static bool converted_;
-    static Outcome* loaded_;
+    fs::path folder_;
 };
-Scratch* RealEtext::folder_ = nullptr;
-bool RealEtext::converted_ = false;
-Outcome* RealEtext::loaded_ = nullptr;
 
-// One test, so that the conversion and the load run once (a minute under
+// The conversion and the load run once per test program (a minute under
 // the sanitizers). Statements loaded are the lines of each file less its
 // declarations and the lines that fit no form; a dictionary's entries are
 // its lines less the header and the total.
 TEST_F(RealEtext, LoadsWithItsFigures) {
-    EXPECT_EQ(loaded_->err, "");
+    EXPECT_EQ(read_file(folder_ / "qz2sqlite.err"), "");
     EXPECT_EQ(query("SELECT file FROM loaded AS l WHERE what = 'lines' AND count <> "
                     "(SELECT sum(count) FROM loaded WHERE file = l.file AND what IN ('lines that fit no form', "
                     "'class declarations', 'link declarations', 'categories', 'category members', "
@@ -59,7 +40,7 @@ TEST_F(RealEtext, LoadsWithItsFigures) {
              {"class1.QZ", "45033"}, {"class2.qz", "16672"}, {"class3.qz", "24823"}, {"class4.qz", "39428"},
              {"class5.qz", "32058"}, {"remarks.qz", "10257"}, {"words.qz", "105993"}, {"out_dict.txt", "38270"},
              {"out_comp.txt", "61226"}}) {
-        const std::string bytes = read_file(*folder_ / file);
+        const std::string bytes = read_file(folder_ / file);
         EXPECT_EQ(std::to_string(std::count(bytes.begin(), bytes.end(), '\n')), lines) << file;
         EXPECT_EQ(query("SELECT lines FROM files WHERE name = '" + file + "'"), Rows{lines}) << file;
     }
@@ -84,7 +65,7 @@ TEST_F(RealEtext, LoadsWithItsFigures) {
     EXPECT_EQ(query("SELECT key, count FROM most_frequent WHERE dictionary = 'words' LIMIT 3"),
               (Rows{"the|4071", "of|3152", "in|2367"}));
 
-    // Lookups: keys, places, relatedness (the view, and thes that counts it itself).
+    // Lookups: keys, places, relatedness.
     EXPECT_EQ(query("SELECT count(*), count(DISTINCT key) FROM objects WHERE key IS NOT NULL AND class NOT GLOB 'W?'"),
               (Rows{"61235|57291"}));
     EXPECT_EQ(query("SELECT count(*), count(DISTINCT key) FROM objects WHERE key IS NOT NULL AND class GLOB 'W?'"),
@@ -117,13 +98,7 @@ TEST_F(RealEtext, LoadsWithItsFigures) {
                         a + "' AND key2 = '" + b + "' ORDER BY score DESC, seq1, seq2 LIMIT 1"),
                   Rows{expected})
             << a << " " << b;
-        const Outcome thes = run({THES_PATH, "--related", a, b}, folder_->path());
-        EXPECT_TRUE(thes.out.starts_with(a + " and " + b + ": " + expected.substr(0, expected.find('|')) + "\n"))
-            << thes.out;
     }
-    const Outcome miss = run({THES_PATH, "lght"}, folder_->path());
-    EXPECT_EQ(miss.status, 1);
-    EXPECT_EQ(miss.out, "lght: not in the thesaurus; did you mean: light, lapt, last, lath, left?\n");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Helpers of the qz2sqlite tests: scratch folders, running the program,
-// reading files, and reading rows back from a database.
+// Helpers of the tests of qz2sqlite and thes: scratch folders, running a
+// program, reading files, reading rows back from a database, and the
+// databases of the sample e-text and of the real one.
 #pragma once
 
 #include <filesystem>
@@ -41,6 +42,18 @@ void copy_sample_outputs(const fs::path& folder);
 // first use and kept for the rest of the test program; empty when the load
 // failed.
 fs::path sample_database_folder();
+
+// The real e-text ("thes1911-r15a.asc" in the shared data folder).
+fs::path real_etext();
+
+// A folder holding the real e-text converted (thes1911.asc and the
+// converter's outputs) and loaded (thesaurus.sqlite, the load's report in
+// qz2sqlite.out, its standard error in qz2sqlite.err); empty when the
+// e-text is absent. Under CTest it is made once for the whole run (the
+// fixture RealDatabase, named by QZ_TEST_REAL_DATABASE); a test program
+// run by hand makes its own on first use, and throws when the conversion
+// or the load fails.
+fs::path real_database_folder();
 
 // Every row of `sql` on the database at `path`, columns joined by "|"
 // (NULL shown as "~").

@@ -1,4 +1,4 @@
-// Helpers of the qz2sqlite tests.
+// Helpers of the tests of qz2sqlite and thes.
 #include "support.h"
 
 #include <fcntl.h>
@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -73,6 +74,29 @@ fs::path sample_database_folder() {
         return run({QZ2SQLITE_PATH}, folder.path()).status == 0;
     }();
     return loaded ? folder.path() : fs::path();
+}
+
+fs::path real_etext() { return fs::path(SHARED_DATA_DIR) / "thes1911-r15a.asc"; }
+
+fs::path real_database_folder() {
+    // Under CTest, the folder that its fixture made once for the whole run.
+    // It is complete unless the e-text is absent (a failure there stops
+    // CTest from running the tests that need it).
+    if (const char* made = std::getenv("QZ_TEST_REAL_DATABASE"); made && *made)
+        return fs::exists(fs::path(made) / "complete") ? fs::path(made) : fs::path();
+    static const Scratch folder;
+    static const bool made = [] {
+        if (!fs::exists(real_etext())) return false;
+        fs::copy_file(real_etext(), folder / "thes1911.asc");
+        if (run({THES2QZ_PATH}, folder.path()).status != 0)
+            throw std::runtime_error("the converter failed on the real e-text");
+        const Outcome load = run({QZ2SQLITE_PATH}, folder.path());
+        write_file(folder / "qz2sqlite.out", load.out);
+        write_file(folder / "qz2sqlite.err", load.err);
+        if (load.status != 0) throw std::runtime_error("qz2sqlite failed on the real e-text: " + load.err);
+        return true;
+    }();
+    return made ? folder.path() : fs::path();
 }
 
 std::vector<std::string> rows(const fs::path& database, const std::string& sql) {

@@ -6,13 +6,13 @@
 # and remarks, quotes, angle groups, comment blocks, and the irregular lines
 # that the line classifier repairs or drops).
 #
-#   fuzz/slice_seeds.sh [path/to/thes1911-r15a.asc]
+#   thes2qz/fuzz/slice_seeds.sh [path/to/thes1911-r15a.asc]
 #
 # The slices keep the e-text's CR LF line ends.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 etext=${1:-../shared/data/thes1911-r15a.asc}
-out=fuzz/corpus
+out=thes2qz/fuzz/corpus
 [ -f "$etext" ] || { echo "no e-text at $etext" >&2; exit 1; }
 mkdir -p "$out"
 cp examples/sample.asc "$out/sample.asc"

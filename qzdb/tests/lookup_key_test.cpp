@@ -1,0 +1,41 @@
+// The lookup key of a name: the one key function of the loader and thes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+#include "lookup_key.h"
+
+namespace {
+
+TEST(LookupKey, FoldsCaseDropsControlBytesAndMarksCollapsesBlanks) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"love", "love"},
+        {"Love", "love"},
+        {"LOVE|", "love"},
+        {"clem|", "clem"},
+        {"dilection|", "dilection"},
+        {"sans fa\x0Don", "sans faon"},   // a carriage return inside
+        {"f\x08te", "fte"},               // a backspace
+        {"nev\x02" "e", "neve"},
+        {"  matter   of  fact ", "matter of fact"},
+        {"a \x0D b", "a b"},
+        {"a|b", "ab"},
+        {"tab\tbed", "tabbed"},           // a tab is a control byte too
+        {"", ""},
+        {"|", ""},
+        {" \x01 ", ""},
+        {"\xC3\x87" "a \xC3\x89" "t\xC3\x89", "\xC3\xA7" "a \xC3\xA9" "t\xC3\xA9"},  // Ça ÉtÉ
+        {"\xC3\x84\xC3\x85\xC3\x86\xC3\x91\xC3\x96\xC3\x9C", "\xC3\xA4\xC3\xA5\xC3\xA6\xC3\xB1\xC3\xB6\xC3\xBC"},
+        {"\xC3\x97", "\xC3\x97"},         // the multiplication sign is no letter
+        {"\xC3\x9F", "\xC3\x9F"},         // sharp s has no capital here
+        {"\xCE\xA3\xCE\xA9\xCE\x93", "\xCF\x83\xCF\x89\xCE\xB3"},  // Greek capitals of code page 437
+        {"\xCE\xA2", "\xCE\xA2"},         // no letter at U+03A2
+        {"\xE2\x88\x9E", "\xE2\x88\x9E"}, // three-byte characters stay
+        {"A\xC3", "a\xC3"},               // a cut character stays as it is
+        {"\xC3Z", "\xC3z"},
+    };
+    for (const auto& [name, key] : cases) EXPECT_EQ(qz::lookup_key(name), key) << name;
+}
+
+}  // namespace
