@@ -29,8 +29,9 @@ struct Outcome {
     std::string err;
 };
 
-// Runs `argv` (argv[0] a path) in `folder`, standard input empty.
-Outcome run(const std::vector<std::string>& argv, const fs::path& folder);
+// Runs `argv` (argv[0] a path) in `folder`, standard input empty; `env`
+// changes its environment: "NAME=value" sets a variable, "NAME" unsets it.
+Outcome run(const std::vector<std::string>& argv, const fs::path& folder, const std::vector<std::string>& env = {});
 
 std::string read_file(const fs::path& path);
 void write_file(const fs::path& path, const std::string& bytes);
