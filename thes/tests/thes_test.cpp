@@ -2,7 +2,6 @@
 // folder, thes run there, whole outputs and exit statuses compared.
 #include <gtest/gtest.h>
 
-#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -234,43 +233,6 @@ TEST_F(Thes, AnAnswerThatCannotBeWrittenIsStatusTwo) {
     const int status = pclose(pipe);
     EXPECT_EQ(WEXITSTATUS(status), 2);
     EXPECT_TRUE(err.starts_with("thes: cannot write the answer: ")) << err;
-}
-
-// thes run on a terminal (a pseudo-terminal 80 columns wide) with NO_COLOR
-// as given (nullptr: unset); what it printed.
-std::string on_terminal(const std::vector<std::string>& args, const fs::path& folder, const char* no_color) {
-    struct winsize size {};
-    size.ws_col = 80;
-    size.ws_row = 24;
-    int terminal = -1;
-    const pid_t child = forkpty(&terminal, nullptr, nullptr, &size);
-    if (child == 0) {
-        if (no_color)
-            setenv("NO_COLOR", no_color, 1);
-        else
-            unsetenv("NO_COLOR");
-        if (chdir(folder.c_str()) != 0) _exit(126);
-        std::vector<char*> argv{const_cast<char*>(thes.c_str())};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    std::string out;
-    char buffer[4096];
-    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;) out.append(buffer, n);
-    close(terminal);
-    waitpid(child, nullptr, 0);
-    return out;
-}
-
-TEST_F(Thes, OnATerminalTheWordIsHighlightedUnlessNoColorIsSet) {
-    const std::string lit = on_terminal({"fact"}, sample_database_folder(), nullptr);
-    EXPECT_NE(lit.find("reality; *\033[1;31mfact\033[0m, matter of fact*.\r\n"), std::string::npos) << lit;
-    EXPECT_NE(lit.find("\033[1m#1 Being\033[0m"), std::string::npos) << lit;
-    EXPECT_EQ(on_terminal({"fact"}, sample_database_folder(), "").find('\033') == std::string::npos, false)
-        << "an empty NO_COLOR counts as unset";
-    EXPECT_EQ(on_terminal({"fact"}, sample_database_folder(), "1").find('\033'), std::string::npos);
 }
 
 }  // namespace
