@@ -30,8 +30,8 @@ void read_keys(Thesaurus& t, std::vector<Lookup>& lookups, std::vector<std::vect
         if (lookups[i].kind == Lookup::Kind::miss)
             misses.emplace_back(i, std::make_unique<Suggester>(lookups[i].key, phrases ? bases[i] : std::vector<std::string>{}));
     if (misses.empty()) return;
-    t.each_key([&](std::string_view key) {
-        for (auto& miss : misses) miss.second->add(key);
+    t.each_key_row([&](std::string_view keys) {
+        for (auto& miss : misses) miss.second->add_row(keys);
     });
     for (auto& [i, suggester] : misses) {
         Lookup& l = lookups[i];

@@ -318,19 +318,11 @@ bool Thesaurus::relation(const std::string& key1, const std::string& key2, Relat
     return impl_->place_at(seq1, out.first, out.first_head) && impl_->place_at(seq2, out.second, out.second_head);
 }
 
-void Thesaurus::each_key(const std::function<void(std::string_view)>& take) {
+void Thesaurus::each_key_row(const std::function<void(std::string_view)>& take) {
     // Each row of the list fits a page of the file, which is read where it
     // stands: the keys are never copied.
     qz::Query& q = impl_->query(keys_sql);
-    while (q.row()) {
-        const std::string_view keys = q.column_bytes(0);
-        for (std::size_t at = 0; at < keys.size();) {
-            std::size_t end = keys.find('\n', at);
-            if (end == std::string_view::npos) end = keys.size();
-            take(keys.substr(at, end - at));
-            at = end + 1;
-        }
-    }
+    while (q.row()) take(q.column_bytes(0));
 }
 
 }  // namespace thes

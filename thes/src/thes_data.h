@@ -101,8 +101,10 @@ public:
     // of the thesaurus: its counts in the frequency dictionary of word keys.
     std::int64_t frequency(const std::string& key);
     // Gives every lookup key of a word with a place, each once, in byte
-    // order, to `take`; a key is valid only while `take` runs.
-    void each_key(const std::function<void(std::string_view)>& take);
+    // order, to `take`, in rows of keys one a line (as the table key_list
+    // holds them, read where they stand); a row is valid only while `take`
+    // runs.
+    void each_key_row(const std::function<void(std::string_view)>& take);
 
 private:
     struct Impl;

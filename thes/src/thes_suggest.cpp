@@ -96,7 +96,7 @@ bool Suggester::wanted(std::string_view k) const {
 
 void Suggester::add(std::string_view k) {
     if (k == key_) return;
-    const bool phrase = std::any_of(k.begin(), k.end(), separator);
+    const bool phrase = k.find(' ') != std::string_view::npos || k.find('-') != std::string_view::npos;
     if (phrase) {
         bool own = holds_word(k, key_);
         for (const std::string& base : bases_) own = own || holds_word(k, base);
@@ -105,7 +105,8 @@ void Suggester::add(std::string_view k) {
             return;
         }
     }
-    const std::size_t start = shared_start(key_, k);
+    // Most keys differ from the key at their first byte.
+    const std::size_t start = k.empty() || key_.empty() || k[0] != key_[0] ? 0 : shared_start(key_, k);
     if (start >= shortest_start && by_start_.size() <= start) by_start_.resize(start + 1);
     bool may_be_wanted = true, checked = false;
     // Keys come in order, so those that share `n` bytes or more come in
@@ -121,8 +122,15 @@ void Suggester::add(std::string_view k) {
             near_.push_back({static_cast<int>(d), start, std::string(k)});
         if (d <= limit) return;
     }
-    // A phrase with a word one edit away: "speek" finds "speak of".
+    // A phrase with a word one edit away: "speek" finds "speak of". One
+    // edit leaves the key's first or last part whole (a swap across the
+    // middle, all but one byte of each), so a phrase without either has no
+    // such word: a test worth making for keys of six bytes or more.
     if (!phrase || key_.size() < 3) return;
+    const std::size_t middle = key_.size() / 2;
+    const std::string_view first = std::string_view(key_).substr(0, std::max<std::size_t>(1, middle - 1));
+    const std::string_view last = std::string_view(key_).substr(middle + 1);
+    if (first.size() > 1 && k.find(first) == std::string_view::npos && k.find(last) == std::string_view::npos) return;
     for (std::size_t at = 0; at < k.size();) {
         std::size_t end = at;
         while (end < k.size() && !separator(k[end])) ++end;
@@ -132,6 +140,15 @@ void Suggester::add(std::string_view k) {
             if (wanted(k)) near_.push_back({2, start, std::string(k)});
             return;
         }
+        at = end + 1;
+    }
+}
+
+void Suggester::add_row(std::string_view keys) {
+    for (std::size_t at = 0; at < keys.size();) {
+        std::size_t end = keys.find('\n', at);
+        if (end == std::string_view::npos) end = keys.size();
+        add(keys.substr(at, end - at));
         at = end + 1;
     }
 }

@@ -42,8 +42,10 @@ public:
     // `key`: the lookup key asked for; `bases`: its base forms, whose
     // phrases count as its own.
     explicit Suggester(std::string_view key, std::vector<std::string> bases = {});
-    // Every key of the thesaurus, each once, in byte order.
+    // Every key of the thesaurus, each once, in byte order: one at a time,
+    // or in rows of keys one a line.
     void add(std::string_view k);
+    void add_row(std::string_view keys);
     // The phrases that hold the word or a base form, in byte order.
     const std::vector<std::string>& phrases() const { return phrases_; }
     // The suggestions, best first; `frequency` gives how often a key stands
