@@ -3,6 +3,8 @@
 
 #include <sqlite3.h>
 
+#include "qz_memory.h"
+
 namespace qz {
 namespace {
 
@@ -57,8 +59,7 @@ const char* immutable_vfs() {
 void Database::one_thread_only() {
     sqlite3_config(SQLITE_CONFIG_SINGLETHREAD);
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-    // Room for the many small allocations of parsing the schema.
-    sqlite3_config(SQLITE_CONFIG_LOOKASIDE, 256, 1000);
+    sqlite_memory_in_large_pages();
 }
 
 Database::Database(const std::string& path, Mode mode) {

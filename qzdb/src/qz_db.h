@@ -22,9 +22,10 @@ public:
 
 class Database {
 public:
-    // For a program that uses SQLite from one thread only, before its
-    // first connection: no mutexes and no memory statistics, which are a
-    // tenth of a short lookup's instructions. Call it first or not at all.
+    // For a short-lived program that uses SQLite from one thread only,
+    // before its first connection: no mutexes and no memory statistics
+    // (a tenth of a short lookup's instructions), and SQLite's memory in
+    // large pages (qz_memory.h). Call it first or not at all.
     static void one_thread_only();
 
     enum class Mode { create, read_only };

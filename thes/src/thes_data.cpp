@@ -93,9 +93,10 @@ void read_groups(qz::Query& q, std::vector<Group>& groups) {
 
 struct Thesaurus::Impl {
     explicit Impl(const std::string& path) : db(path, qz::Database::Mode::read_only) {
-        // Pages read through a mapping of the file, and every query of the
-        // run in one read transaction: one lock, one look at the file.
-        db.exec("PRAGMA query_only = 1; PRAGMA mmap_size = 268435456; BEGIN");
+        // Pages read into SQLite's cache (a fault on a page mapped from the
+        // file costs twenty times a read on a virtual machine), and every
+        // query of the run in one read transaction.
+        db.exec("PRAGMA query_only = 1; PRAGMA mmap_size = 0; PRAGMA cache_size = 256; BEGIN");
         qz::Query check(db, schema_check);
         std::int64_t tables = 0, lookups = 0;
         while (check.row()) {
