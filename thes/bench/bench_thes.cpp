@@ -4,8 +4,8 @@
 // First each kind of lookup against `wn WORD -over` (WordNet's own command,
 // the peer a Debian user already has) for the same word, the two taking
 // turns, pair by pair: a hit, a miss with suggestions, an inflected form,
-// --short and --json; and `thes --version` against /bin/true, the cost of
-// starting. The ratio printed is the median of the pairs' ratios, which
+// --short and --json; a hit and a miss against aiksaurus, the other peer;
+// and `thes --version` against /bin/true, the cost of starting. The ratio printed is the median of the pairs' ratios, which
 // stays meaningful when the machine's speed drifts (target: at most 0.8 of
 // wn's time). Then more lookups alone (target: median well under 50 ms),
 // and the lookup views queried in this process: a word found by its key,
@@ -77,9 +77,9 @@ double query_ms(sqlite3* db, const char* sql, const std::vector<const char*>& va
 }
 
 // thes against a peer command, taking turns; false when thes failed (not
-// the exit status expected) or the ratio misses its target.
+// the exit status expected) or the ratio is over `target` (0: none).
 bool against_peer(const char* what, const std::vector<std::string>& thes_argv, int status,
-                  const std::vector<std::string>& peer, int runs) {
+                  const std::vector<std::string>& peer, int runs, double target = target_ratio) {
     std::vector<double> own, other, ratios;
     bool failed = time_run(thes_argv).second != status || time_run(peer).second < 0;  // warm-ups
     for (int i = 0; i < runs && !failed; ++i) {
@@ -95,9 +95,10 @@ bool against_peer(const char* what, const std::vector<std::string>& thes_argv, i
         return false;
     }
     const double ratio = median(ratios);
+    const bool met = target == 0 || ratio <= target;
     std::printf("  %-30s thes %6.2f ms, %s %6.2f ms, ratio %5.2fx%s\n", what, median(own), peer[0].c_str(),
-                median(other), ratio, ratio <= target_ratio ? "" : "  (over the target)");
-    return ratio <= target_ratio;
+                median(other), ratio, met ? "" : "  (over the target)");
+    return met;
 }
 
 }  // namespace
@@ -151,8 +152,13 @@ int main(int argc, char** argv) {
             good = against_peer(p.what, argv_run, p.status, {"wn", p.word, "-over"}, runs) && good;
         }
     }
+    if (time_run({"aiksaurus"}).second >= 0) {
+        std::printf("against aiksaurus WORD (no target):\n");
+        against_peer("hit: love", {thes, "--db", db, "love"}, 0, {"aiksaurus", "love"}, runs, 0);
+        against_peer("miss: lght", {thes, "--db", db, "lght"}, 1, {"aiksaurus", "lght"}, runs, 0);
+    }
     std::printf("starting, against /bin/true (no target):\n");
-    against_peer("--version", {thes, "--version"}, 0, {"/bin/true"}, runs);
+    against_peer("--version", {thes, "--version"}, 0, {"/bin/true"}, runs, 0);
     std::printf("thes on %s, %d runs of each as whole processes (target: median under %.0f ms, aim 10 ms):\n",
                 db.c_str(), runs, target_ms);
     for (const Case& c : cases) {

@@ -53,6 +53,8 @@ constexpr const char* usage =
     "its base forms (went: go), a word that stands only inside phrases by them.\n"
     "A word that is not in the thesaurus gets up to five suggestions.\n"
     "\n"
+    "Exit status: 0 found, 1 not found, 2 wrong usage, no database or a failed write.\n"
+    "\n"
     "The database is the first of: --db FILE; $THES_DB; ./thesaurus.sqlite;\n"
     "./run/thesaurus.sqlite; $XDG_DATA_HOME/thes/thesaurus.sqlite (default\n"
     "~/.local/share/thes/thesaurus.sqlite); PREFIX/share/thes/thesaurus.sqlite\n"

@@ -60,7 +60,7 @@ std::size_t length_difference(std::string_view a, std::string_view b) {
 }
 
 bool letter(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
-bool separator(char c) { return c == ' ' || c == '-'; }
+bool separator(char c) { return (c == ' ') | (c == '-'); }
 
 // Whether a key holds only what a word people type holds: it begins with
 // a letter (a byte of a character beyond ASCII counts as one) and has
@@ -88,7 +88,9 @@ bool holds_word(std::string_view key, std::string_view word) {
 }
 
 Suggester::Suggester(std::string_view key, std::vector<std::string> bases)
-    : key_(key), bases_(std::move(bases)), classes_(byte_classes(key)), plain_(plain(key)) {}
+    : key_(key), bases_(std::move(bases)), classes_(byte_classes(key)), plain_(plain(key)) {
+    for (const std::string& base : bases_) base_classes_.push_back(byte_classes(base));
+}
 
 bool Suggester::wanted(std::string_view k) const {
     return has_letter(k) && (!plain_ || plain(k)) && !marked_not_to_suggest(k);
@@ -96,10 +98,19 @@ bool Suggester::wanted(std::string_view k) const {
 
 void Suggester::add(std::string_view k) {
     if (k == key_) return;
-    const bool phrase = k.find(' ') != std::string_view::npos || k.find('-') != std::string_view::npos;
+    // One look at the bytes: which classes they hold, and whether the key
+    // is a phrase. A word of the key's lacks none of the key's classes;
+    // a word one edit away lacks one at most, and so does its phrase.
+    std::uint64_t classes = 0;
+    bool phrase = false;
+    for (const char c : k) {
+        classes |= std::uint64_t{1} << (static_cast<unsigned char>(c) & 63);
+        phrase |= separator(c);
+    }
     if (phrase) {
-        bool own = holds_word(k, key_);
-        for (const std::string& base : bases_) own = own || holds_word(k, base);
+        bool own = (classes_ & ~classes) == 0 && holds_word(k, key_);
+        for (std::size_t b = 0; b < bases_.size() && !own; ++b)
+            own = (base_classes_[b] & ~classes) == 0 && holds_word(k, bases_[b]);
         if (own) {
             phrases_.emplace_back(k);
             return;
@@ -116,21 +127,14 @@ void Suggester::add(std::string_view k) {
             if (!checked) may_be_wanted = wanted(k), checked = true;
             if (may_be_wanted) by_start_[n].emplace_back(k);
         }
-    if (length_difference(k, key_) <= limit && std::popcount(byte_classes(k) ^ classes_) <= 2 * static_cast<int>(limit)) {
+    if (length_difference(k, key_) <= limit && std::popcount(classes ^ classes_) <= 2 * static_cast<int>(limit)) {
         const std::size_t d = edit_distance(key_, k, limit);
         if (d >= 1 && d <= limit && (checked ? may_be_wanted : wanted(k)))
             near_.push_back({static_cast<int>(d), start, std::string(k)});
         if (d <= limit) return;
     }
-    // A phrase with a word one edit away: "speek" finds "speak of". One
-    // edit leaves the key's first or last part whole (a swap across the
-    // middle, all but one byte of each), so a phrase without either has no
-    // such word: a test worth making for keys of six bytes or more.
-    if (!phrase || key_.size() < 3) return;
-    const std::size_t middle = key_.size() / 2;
-    const std::string_view first = std::string_view(key_).substr(0, std::max<std::size_t>(1, middle - 1));
-    const std::string_view last = std::string_view(key_).substr(middle + 1);
-    if (first.size() > 1 && k.find(first) == std::string_view::npos && k.find(last) == std::string_view::npos) return;
+    // A phrase with a word one edit away: "speek" finds "speak of".
+    if (!phrase || key_.size() < 3 || std::popcount(classes_ & ~classes) > 1) return;
     for (std::size_t at = 0; at < k.size();) {
         std::size_t end = at;
         while (end < k.size() && !separator(k[end])) ++end;

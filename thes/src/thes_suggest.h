@@ -62,6 +62,7 @@ private:
 
     std::string key_;
     std::vector<std::string> bases_;
+    std::vector<std::uint64_t> base_classes_;
     std::uint64_t classes_;
     bool plain_;  // the key asked for holds only what a suggestion may hold
     std::vector<Candidate> near_;
