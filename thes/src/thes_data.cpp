@@ -126,22 +126,17 @@ struct Thesaurus::Impl {
         return h;
     }
 
-    std::string name(std::int64_t id) {
-        qz::Query& q = query(name_sql);
+    // The text that a query of one id gives, "" when it gives none.
+    std::string text_by_id(const char* sql, std::int64_t id) {
+        qz::Query& q = query(sql);
         q.integer(1, id);
         std::string result;
         while (q.row()) result = q.column_text(0);
         return result;
     }
-
+    std::string name(std::int64_t id) { return text_by_id(name_sql, id); }
     // A head's number ("108a"), "" when it has none.
-    std::string number(std::int64_t head) {
-        qz::Query& q = query(number_of_sql);
-        q.integer(1, head);
-        std::string result;
-        while (q.row()) result = q.column_text(0);
-        return result;
-    }
+    std::string number(std::int64_t head) { return text_by_id(number_of_sql, head); }
 
     // Completes a place read by places_sql or place_sql.
     Place place(qz::Query& q, std::map<std::int64_t, Group>& groups) {
