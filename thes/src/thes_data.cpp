@@ -25,9 +25,16 @@ namespace {
 constexpr const char* schema_check =
     "SELECT (SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name IN ('objects', 'statements')), "
     "(SELECT count(*) FROM sqlite_schema WHERE name IN ('place_ids', 'relatedness', 'objects_by_key', 'key_list'))";
-constexpr const char* places_sql =
-    "SELECT word, seq, head_id, group_id, segment_id FROM place_ids WHERE key = ?1 ORDER BY seq";
-constexpr const char* has_sql = "SELECT 1 FROM place_ids WHERE key = ?1 LIMIT 1";
+// The places of a key, as the view place_ids gives them, from its tables:
+// preparing a view's query costs more than the query itself.
+#define KEY_PLACES(columns)                                                                               \
+    "SELECT " columns " FROM objects AS w "                                                                \
+    "JOIN statements AS s ON s.arg2_object = w.id AND s.link <> 'In' "                                    \
+    "JOIN objects AS sg ON sg.id = s.arg1_object AND sg.class = 'Segm' JOIN objects AS g ON g.id = sg.parent_id " \
+    "JOIN objects AS p ON p.id = g.parent_id "                                                             \
+    "WHERE w.key = ?1 AND s.link IN ('N', 'V', 'Adj', 'Adv', 'Int', 'Phr') "
+constexpr const char* places_sql = KEY_PLACES("w.name, s.id, p.parent_id, g.id, sg.id") "ORDER BY s.id";
+constexpr const char* has_sql = KEY_PLACES("1") "LIMIT 1";
 constexpr const char* place_sql =
     "SELECT word, seq, head_id, group_id, segment_id FROM place_ids WHERE seq = ?1";
 constexpr const char* head_sql =
@@ -37,15 +44,14 @@ constexpr const char* head_sql =
 constexpr const char* path_sql =
     "SELECT o.name FROM statements AS m JOIN objects AS o ON o.id = m.arg1_object "
     "WHERE m.link <> 'In' AND m.link = 'Ndx' AND m.arg2_object = ?1 ORDER BY m.id DESC";
-constexpr const char* group_sql = GROUP_WORDS "g.id = ?1 ORDER BY s.id";
+constexpr const char* group_sql = GROUP_WORDS "g.id = ?1 ORDER BY sg.id, s.id";
 constexpr const char* head_groups_sql = GROUP_WORDS "p.parent_id = ?1 ORDER BY s.id";
 constexpr const char* number_sql =
     "SELECT arg1_object FROM statements WHERE link = 'Ref' AND arg2_text = ?1 ORDER BY id LIMIT 1";
 constexpr const char* notes_sql =
     "SELECT link, coalesce(arg2_text, ''), coalesce(arg3_text, '') FROM statements "
     "WHERE arg1_object = ?1 AND link <> 'In' AND link IN ('Desc', 'Rel') ORDER BY id";
-constexpr const char* place_ids_sql =
-    "SELECT seq, segment_id, group_id, paragraph_id, head_id FROM place_ids WHERE key = ?1 ORDER BY seq";
+constexpr const char* place_ids_sql = KEY_PLACES("s.id, sg.id, g.id, p.id, p.parent_id") "ORDER BY s.id";
 constexpr const char* headings_sql =
     "SELECT arg1_object FROM statements WHERE link <> 'In' AND link = 'Ndx' AND arg2_object = ?1 ORDER BY id";
 constexpr const char* name_sql = "SELECT name FROM objects WHERE id = ?1";
