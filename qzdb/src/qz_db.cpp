@@ -3,6 +3,8 @@
 
 #include <sqlite3.h>
 
+#include <mutex>
+
 #include "qz_memory.h"
 
 namespace qz {
@@ -24,16 +26,19 @@ int immutable_device_characteristics(sqlite3_file* file) {
     return real_device_characteristics(file) | SQLITE_IOCAP_IMMUTABLE;
 }
 
+std::once_flag methods_taken;
+
 int immutable_open(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* out_flags) {
     const int rc = real_open(vfs, name, file, flags, out_flags);
     if (rc == SQLITE_OK && file->pMethods) {
         // The default VFS gives every file it opens the same methods; only
-        // the device characteristics are ours.
-        if (!real_device_characteristics) {
+        // the device characteristics are ours. They are taken from the
+        // first file opened, once, whichever thread opens it.
+        std::call_once(methods_taken, [&] {
             immutable_methods = *file->pMethods;
             real_device_characteristics = file->pMethods->xDeviceCharacteristics;
             immutable_methods.xDeviceCharacteristics = immutable_device_characteristics;
-        }
+        });
         if (file->pMethods->xDeviceCharacteristics == real_device_characteristics) file->pMethods = &immutable_methods;
     }
     return rc;
@@ -55,6 +60,11 @@ const char* immutable_vfs() {
 }
 
 }  // namespace
+
+void Database::many_threads() {
+    sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+}
 
 void Database::one_thread_only() {
     sqlite3_config(SQLITE_CONFIG_SINGLETHREAD);
