@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+
+#include "lookup_key.h"
 
 namespace thes {
 namespace {
@@ -13,16 +16,24 @@ namespace {
 // at its length; a longer key is no inflected form anyway.
 constexpr std::size_t longest_word = 64;
 
+// The library keeps its state (open files, the place of morphstr's next
+// answer) in globals: one thread at a time uses it.
+std::mutex library;
+
 }  // namespace
 
 bool Morphology::available() {
-    if (state_ == 0) state_ = wninit() == 0 ? 1 : -1;
+    if (state_ == 0) {
+        const std::lock_guard lock(library);
+        state_ = wninit() == 0 ? 1 : -1;
+    }
     return state_ == 1;
 }
 
 std::vector<std::string> Morphology::base_forms(const std::string& key) {
     std::vector<std::string> forms;
     if (key.empty() || key.size() > longest_word || !available()) return forms;
+    const std::lock_guard lock(library);
     for (const int pos : {NOUN, VERB, ADJ, ADV}) {
         char word[longest_word + 1];
         std::memcpy(word, key.data(), key.size());
@@ -35,6 +46,29 @@ std::vector<std::string> Morphology::base_forms(const std::string& key) {
         }
     }
     return forms;
+}
+
+std::vector<std::string> Morphology::antonyms(const std::string& key) {
+    std::vector<std::string> found;
+    if (key.empty() || key.size() > longest_word || !available()) return found;
+    const std::lock_guard lock(library);
+    for (const int pos : {NOUN, VERB, ADJ, ADV}) {
+        char word[longest_word + 1];
+        std::memcpy(word, key.data(), key.size());
+        word[key.size()] = '\0';
+        // Each sense of the word, with the sets of its antonyms linked to it.
+        SynsetPtr senses = findtheinfo_ds(word, pos, ANTPTR, ALLSENSES);
+        for (SynsetPtr sense = senses; sense; sense = sense->nextss)
+            for (SynsetPtr antonym = sense->ptrlist; antonym; antonym = antonym->nextss)
+                for (int i = 0; i < antonym->wcount; ++i) {
+                    std::string w = antonym->words[i];
+                    std::replace(w.begin(), w.end(), '_', ' ');
+                    w = qz::lookup_key(w);
+                    if (std::find(found.begin(), found.end(), w) == found.end()) found.push_back(std::move(w));
+                }
+        if (senses) free_syns(senses);
+    }
+    return found;
 }
 
 }  // namespace thes
