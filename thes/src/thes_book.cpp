@@ -152,9 +152,16 @@ std::optional<std::size_t> Book::opposite(std::size_t h, Morphology& morphology)
         if (!other.empty())
             if (const auto at = head(other)) return at;
     }
-    if (h > 0 && pair(h - 1, h, morphology)) return h - 1;
-    if (h + 1 < heads_.size() && pair(h, h + 1, morphology)) return h + 1;
+    if (h > 0 && paired_with_next(h - 1, morphology)) return h - 1;
+    if (paired_with_next(h, morphology)) return h + 1;
     return std::nullopt;
+}
+
+// Neighbours that match are paired from the first of a run on: in a run
+// of three that match (A B C), A goes with B and C alone, so that each
+// head has one opposite and it has that head as its own.
+bool Book::paired_with_next(std::size_t h, Morphology& morphology) const {
+    return h + 1 < heads_.size() && pair(h, h + 1, morphology) && !(h > 0 && paired_with_next(h - 1, morphology));
 }
 
 }  // namespace thes

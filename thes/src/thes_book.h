@@ -47,13 +47,15 @@ public:
     std::optional<std::size_t> head(const std::string& number) const;
     // The nodes from the top's child down to this one.
     std::vector<std::size_t> path(std::size_t node) const;
-    // The neighbour of head `h` (the one before or after it) that forms a
-    // pair with it, if any: two heads that follow each other under the
-    // same heading, named as opposites (thes_book.cpp says how).
+    // The head that forms a pair with head `h`, if any: the one the
+    // e-text marks as its opposite, else a neighbour under the same
+    // heading named as its opposite (thes_book.cpp says how). Each head
+    // of a pair is the other's opposite.
     std::optional<std::size_t> opposite(std::size_t h, Morphology& morphology) const;
 
 private:
     bool pair(std::size_t a, std::size_t b, Morphology& morphology) const;
+    bool paired_with_next(std::size_t h, Morphology& morphology) const;
 
     std::vector<Book_node> nodes_;
     std::vector<Book_head> heads_;

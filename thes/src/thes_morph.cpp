@@ -49,7 +49,8 @@ std::vector<std::string> Morphology::base_forms(const std::string& key) {
 }
 
 std::vector<std::string> Morphology::antonyms(const std::string& key) {
-    std::vector<std::string> found;
+    if (const auto known = antonyms_.find(key); known != antonyms_.end()) return known->second;
+    std::vector<std::string>& found = antonyms_[key];
     if (key.empty() || key.size() > longest_word || !available()) return found;
     const std::lock_guard lock(library);
     for (const int pos : {NOUN, VERB, ADJ, ADV}) {

@@ -11,6 +11,7 @@
 // threads may each have a Morphology.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,8 @@ public:
     std::vector<std::string> antonyms(const std::string& key);
 
 private:
-    int state_ = 0;  // 0 not tried, 1 available, -1 not available
+    int state_ = 0;
+    std::map<std::string, std::vector<std::string>> antonyms_;  // asked before  // 0 not tried, 1 available, -1 not available
 };
 
 }  // namespace thes
