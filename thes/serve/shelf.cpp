@@ -40,12 +40,19 @@ Shelf::Lease Shelf::take() {
         reader->generation = generation;
     }
     if (!reader->book) {
-        // The first reader of a file reads its tree; two at once may both
-        // read it, and the first kept serves the rest.
+        // The first reader of a file reads its tree, once: the others wait
+        // for it (it takes a fraction of a second).
         if (!book) {
-            book = std::make_shared<const Book>(*reader->thesaurus);
-            const std::lock_guard lock(mutex_);
-            if (generation_ == generation && !book_) book_ = book;
+            const std::lock_guard reading(book_mutex_);
+            {
+                const std::lock_guard lock(mutex_);
+                if (generation_ == generation) book = book_;
+            }
+            if (!book) {
+                book = std::make_shared<const Book>(*reader->thesaurus);
+                const std::lock_guard lock(mutex_);
+                if (generation_ == generation) book_ = book;
+            }
         }
         reader->book = book;
     }

@@ -60,6 +60,7 @@ private:
     const std::string path_;
     const std::size_t idle_;
     std::mutex mutex_;
+    std::mutex book_mutex_;  // held while a file's tree is read
     dev_t device_ = 0;
     ino_t inode_ = 0;
     std::uint64_t generation_ = 0;

@@ -65,14 +65,18 @@ std::string param(const httplib::Request& request, const char* name) {
 
 }  // namespace
 
-Site::Site(const std::string& database) : shelf_(database, threads), cache_(4096, 64u << 20) {
+Site::Site(const std::string& database) : shelf_(database, idle_readers), cache_(4096, 64u << 20) {
     server_.new_task_queue = [] { return new httplib::ThreadPool(threads); };
     // SO_REUSEADDR only: with SO_REUSEPORT, the library's default, a second
     // server could take the same port instead of being told it is in use.
-    server_.set_socket_options([](socket_t sock) {
+    server_.set_socket_options([this](socket_t sock) {
         const int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listening_ = sock;
     });
+    // An answer goes out in more than one write: without this, the second
+    // would wait for the client's delayed acknowledgement of the first.
+    server_.set_tcp_nodelay(true);
     server_.set_keep_alive_max_count(100);
     server_.set_keep_alive_timeout(2);
     server_.set_read_timeout(5, 0);
@@ -130,7 +134,13 @@ Site::Site(const std::string& database) : shelf_(database, threads), cache_(4096
 int Site::bind(const Listen& at, std::string& why) {
     errno = 0;
     const int port = at.port == 0 ? server_.bind_to_any_port(at.address) : server_.bind_to_port(at.address, at.port) ? at.port : -1;
-    if (port >= 0) return port;
+    if (port >= 0) {
+        // The library listens with a backlog of 5 connections: 64 that
+        // come at once would wait seconds to be taken. Listening again
+        // sets a longer one.
+        ::listen(listening_, backlog);
+        return port;
+    }
     const int e = errno;
     why = e == EADDRINUSE      ? "the port is in use"
           : e == EACCES        ? "permission denied (a port under 1024 needs privileges)"

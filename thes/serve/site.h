@@ -23,7 +23,13 @@ namespace thes::web {
 
 class Site {
 public:
-    static constexpr int threads = 8;
+    // As many threads as connections a browser or a load of 64 keeps
+    // open: the library gives each connection a thread while it lasts.
+    static constexpr int threads = 64;
+    // Connections to the database kept open between requests.
+    static constexpr int idle_readers = 16;
+    // Connections that may wait to be taken.
+    static constexpr int backlog = 256;
 
     explicit Site(const std::string& database);
     // Listens at `at`: the port it got (at.port, or a free one for 0), or
@@ -41,6 +47,7 @@ private:
     httplib::Server server_;
     Shelf shelf_;
     Cache cache_;
+    int listening_ = -1;  // the socket listened on
 };
 
 }  // namespace thes::web
