@@ -45,16 +45,7 @@ std::string head_title(const Head& h) { return h.number.empty() ? h.name : "#" +
 std::string head_section(const Head_places& h, const std::vector<std::string>& keys, const Book& book) {
     std::string out = "<section class=\"head\">\n<h2><a href=\"" + head_address(h.head.number) + "\">" +
                       escape(head_title(h.head)) + "</a></h2>\n" + path_links(book, h.head);
-    for (std::size_t i = 0; i < h.places.size(); ++i) {
-        const Group& group = h.places[i].group;
-        bool shown = false;
-        for (std::size_t j = 0; j < i; ++j) shown = shown || h.places[j].group.id == group.id;
-        if (shown) continue;
-        std::vector<bool> marked(group.segments.size(), false);
-        for (const Place& p : h.places)
-            if (p.group.id == group.id && p.segment < marked.size()) marked[p.segment] = true;
-        out += group_html(group, marked, keys);
-    }
+    for (const Marked_group& g : marked_groups(h)) out += group_html(*g.group, g.marked, keys);
     return out + "</section>\n";
 }
 
@@ -69,13 +60,7 @@ std::string miss_html(const std::string& asked, const std::vector<std::string>& 
 // A group: its label, then its segments; `marked` says which segments
 // are the word's own, `keys` which words are highlighted.
 std::string group_html(const Group& g, const std::vector<bool>& marked, const std::vector<std::string>& keys) {
-    std::string label = g.label;
-    if (const std::size_t hash = label.rfind('#'); hash != std::string::npos && hash + 1 < label.size() &&
-                                                   label.find_first_not_of("0123456789", hash + 1) == std::string::npos)
-        label.resize(hash);
-    const bool number = !label.empty() && label.find_first_not_of("0123456789") == std::string::npos;
-    std::string out = "<p class=\"group\"><span class=\"label\">" + escape(g.pos) + ". " +
-                      (number ? escape(label) : "[" + escape(label) + "]") + "</span> ";
+    std::string out = "<p class=\"group\"><span class=\"label\">" + escape(group_label(g)) + "</span> ";
     for (std::size_t s = 0; s < g.segments.size(); ++s) {
         const bool mark = s < marked.size() && marked[s];
         std::string words;

@@ -20,6 +20,15 @@ constexpr std::size_t longest_word = 64;
 // answer) in globals: one thread at a time uses it.
 std::mutex library;
 
+// A key as the library takes it: in a buffer of its own, ended by a NUL.
+struct Word {
+    explicit Word(const std::string& key) {
+        std::memcpy(text, key.data(), key.size());
+        text[key.size()] = '\0';
+    }
+    char text[longest_word + 1];
+};
+
 }  // namespace
 
 bool Morphology::available() {
@@ -35,11 +44,9 @@ std::vector<std::string> Morphology::base_forms(const std::string& key) {
     if (key.empty() || key.size() > longest_word || !available()) return forms;
     const std::lock_guard lock(library);
     for (const int pos : {NOUN, VERB, ADJ, ADV}) {
-        char word[longest_word + 1];
-        std::memcpy(word, key.data(), key.size());
-        word[key.size()] = '\0';
+        Word word(key);
         // The first base form, then the next ones until there are no more.
-        for (char* form = morphstr(word, pos); form; form = morphstr(nullptr, pos)) {
+        for (char* form = morphstr(word.text, pos); form; form = morphstr(nullptr, pos)) {
             std::string base(form);
             std::replace(base.begin(), base.end(), '_', ' ');  // WordNet's blanks
             if (base != key && std::find(forms.begin(), forms.end(), base) == forms.end()) forms.push_back(base);
@@ -54,11 +61,9 @@ std::vector<std::string> Morphology::antonyms(const std::string& key) {
     if (key.empty() || key.size() > longest_word || !available()) return found;
     const std::lock_guard lock(library);
     for (const int pos : {NOUN, VERB, ADJ, ADV}) {
-        char word[longest_word + 1];
-        std::memcpy(word, key.data(), key.size());
-        word[key.size()] = '\0';
+        Word word(key);
         // Each sense of the word, with the sets of its antonyms linked to it.
-        SynsetPtr senses = findtheinfo_ds(word, pos, ANTPTR, ALLSENSES);
+        SynsetPtr senses = findtheinfo_ds(word.text, pos, ANTPTR, ALLSENSES);
         for (SynsetPtr sense = senses; sense; sense = sense->nextss)
             for (SynsetPtr antonym = sense->ptrlist; antonym; antonym = antonym->nextss)
                 for (int i = 0; i < antonym->wcount; ++i) {
