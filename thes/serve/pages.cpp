@@ -3,6 +3,7 @@
 #include "pages.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "html.h"
 #include "lookup_key.h"
@@ -156,15 +157,9 @@ std::string related_main(const Answer* a, const std::string& first, const std::s
     const Relation& r = *a->relation;
     out += "<p class=\"score\"><strong>" + escape(first) + "</strong> and <strong>" + escape(second) +
            "</strong>: <data value=\"" + std::to_string(r.score) + "\">" + std::to_string(r.score) + "</data></p>\n<p>";
-    if (r.meets.empty())
-        out += "No place of the one shares a heading with a place of the other.";
-    else if (r.meets == "class")
-        out += "They meet in " + escape(r.place) + ".";
-    else if (r.meets == "heading")
-        out += "They meet under the heading " + escape(r.place) + ".";
-    else
-        out += "They meet in one " + escape(r.meets) + ".";
-    out += "</p>\n";
+    std::string where = where_they_meet(r);
+    where[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(where[0])));
+    out += escape(where) + ".</p>\n";
     // The head of each place, one head where they share it, the words of
     // both marked where they share a group.
     std::vector<Head_places> heads = {{r.first_head, {r.first}, "", 0}};

@@ -252,17 +252,17 @@ std::string show_entry(const Entry& entry, const Style& style) {
     return out;
 }
 
+std::string where_they_meet(const Relation& relation) {
+    if (relation.meets.empty()) return "no place of the one shares a heading with a place of the other";
+    if (relation.meets == "class") return "they meet in " + relation.place;
+    if (relation.meets == "heading") return "they meet under the heading " + relation.place;
+    return "they meet in one " + relation.meets;
+}
+
 std::string show_relation(const std::string& asked1, const std::string& asked2, const Relation& relation,
                           const Style& style) {
     std::string out = printable(asked1) + " and " + printable(asked2) + ": " + std::to_string(relation.score) + "\n";
-    if (relation.meets.empty())
-        out += "  no place of the one shares a heading with a place of the other\n";
-    else if (relation.meets == "class")
-        out += "  they meet in " + printable(relation.place) + "\n";
-    else if (relation.meets == "heading")
-        out += "  they meet under the heading " + printable(relation.place) + "\n";
-    else
-        out += "  they meet in one " + relation.meets + "\n";
+    out += "  " + printable(where_they_meet(relation)) + "\n";
     const Place& a = relation.first;
     const Place& b = relation.second;
     const std::string key_a = a.key, key_b = b.key;

@@ -44,6 +44,9 @@ std::string show_lookup(const Lookup& lookup, const Style& style);
 std::string show_short(const Lookup& lookup, const Style& style);
 std::string show_miss(const std::string& asked, const std::vector<std::string>& suggestions);
 std::string show_entry(const Entry& entry, const Style& style);
+// Where two related words meet, as a sentence without its full stop
+// ("they meet under the heading -I- LIGHT IN GENERAL").
+std::string where_they_meet(const Relation& relation);
 std::string show_relation(const std::string& asked1, const std::string& asked2, const Relation& relation,
                           const Style& style);
 
