@@ -3,8 +3,9 @@
 // database and checked the address.
 //
 // It prints the address to open, serves until SIGINT (Ctrl-C), SIGTERM or
-// SIGHUP, then says it stopped; exit status 0. A port in use, an address
-// this machine does not have, or a failing server: a message, status 2.
+// SIGHUP, then says it stopped; exit status 0. A database that cannot be
+// read or is no thesaurus, a port in use, an address this machine does
+// not have, or a failing server: a message, status 2.
 #include <pthread.h>
 #include <signal.h>
 
@@ -16,6 +17,7 @@
 #include <thread>
 
 #include "qz_db.h"
+#include "thes_data.h"
 #include "site.h"
 #include "thes_launch.h"
 
@@ -48,6 +50,17 @@ int main(int argc, char** argv) {
     signal(SIGPIPE, SIG_IGN);
 
     qz::Database::many_threads();
+    // The database is read once before anything listens, so that one that
+    // is no thesaurus is told at once, as the command tells it.
+    try {
+        thes::Thesaurus check(db);
+    } catch (const thes::Not_thesaurus& e) {
+        std::fprintf(stderr, "thes: %s is not a thesaurus database: %s.\n", db.c_str(), e.what());
+        return 2;
+    } catch (const qz::Db_error& e) {
+        std::fprintf(stderr, "thes: cannot read %s: %s\n", db.c_str(), e.what());
+        return 2;
+    }
     thes::web::Site site(db);
     std::string why;
     const int port = site.bind(at, why);

@@ -200,6 +200,13 @@ def check_start_and_stop(database):
     with Server(programs, database, "localhost:0") as server:
         c.check(server.url.startswith("http://127.0.0.1:"), "localhost is 127.0.0.1")
         c.equal(server.stop()[0], 0, "SIGTERM stops it")
+    # A file that is no thesaurus is told before anything listens.
+    not_thesaurus = database + ".txt"
+    with open(not_thesaurus, "w") as f:
+        f.write("not a database at all, but long enough to look like one" * 4)
+    r = subprocess.run([programs.thes, "--db", not_thesaurus, "--serve", "0"], capture_output=True, text=True, timeout=30)
+    c.check(r.returncode == 2 and r.stderr.startswith("thes: cannot read " + not_thesaurus + ": ") and r.stdout == "",
+            "a file that is no database: %d %r" % (r.returncode, r.stderr))
     for listen, why in [("example.org:80", "'example.org' is no numeric address"), ("70000", "'70000' is no port"),
                         ("[nonsense]:1", "'nonsense' is no IPv6 address")]:
         r = subprocess.run([programs.thes, "--db", database, "--serve", listen], capture_output=True, text=True, timeout=30)
