@@ -162,12 +162,26 @@ Cached Site::respond(const httplib::Request& request) {
         if (!clean_text(name) || !clean_text(value)) return error(400, "Bad request", "The address holds bytes that are no text.");
     // The address as the cache knows it: the path and the values that count.
     const std::string address = path + "\n" + param(request, "q") + "\n" + param(request, "a") + "\n" + param(request, "b");
+    const std::uint64_t generation = shelf_.generation();
+    if (std::optional<Cached> known = cache_.find(generation, address)) return *known;
+    // This request reads the answer; those for the same address wait for
+    // it, and read it themselves when it ends without one to keep.
+    struct Reading {
+        Cache& cache;
+        const std::uint64_t generation;
+        const std::string& address;
+        bool kept = false;
+        ~Reading() {
+            if (!kept) cache.forgo(generation, address);
+        }
+    } reading{cache_, generation, address};
     try {
-        const std::uint64_t generation = shelf_.generation();
-        if (std::optional<Cached> known = cache_.find(generation, address)) return *known;
         Shelf::Lease lease = shelf_.take();
         Cached answer = read(request, lease);
-        if (answer.status == 200 || answer.status == 404) cache_.keep(lease.generation(), address, answer);
+        if (lease.generation() == generation && (answer.status == 200 || answer.status == 404)) {
+            cache_.keep(generation, address, answer);
+            reading.kept = true;
+        }
         return answer;
     } catch (const Not_thesaurus& e) {
         return error(503, "Service unavailable", std::string("The database is not a thesaurus database: ") + e.what() + ".");

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <mutex>
 
 #include "lookup_key.h"
@@ -19,6 +20,8 @@ constexpr std::size_t longest_word = 64;
 // The library keeps its state (open files, the place of morphstr's next
 // answer) in globals: one thread at a time uses it.
 std::mutex library;
+// The antonyms of the keys asked for so far, under the same lock.
+std::map<std::string, std::vector<std::string>> antonyms_asked;
 
 // A key as the library takes it: in a buffer of its own, ended by a NUL.
 struct Word {
@@ -56,10 +59,11 @@ std::vector<std::string> Morphology::base_forms(const std::string& key) {
 }
 
 std::vector<std::string> Morphology::antonyms(const std::string& key) {
-    if (const auto known = antonyms_.find(key); known != antonyms_.end()) return known->second;
-    std::vector<std::string>& found = antonyms_[key];
-    if (key.empty() || key.size() > longest_word || !available()) return found;
+    if (key.empty() || key.size() > longest_word || !available()) return {};
     const std::lock_guard lock(library);
+    auto [known, added] = antonyms_asked.try_emplace(key);
+    std::vector<std::string>& found = known->second;
+    if (!added) return found;
     for (const int pos : {NOUN, VERB, ADJ, ADV}) {
         Word word(key);
         // Each sense of the word, with the sets of its antonyms linked to it.

@@ -11,7 +11,6 @@
 // threads may each have a Morphology.
 #pragma once
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -28,11 +27,11 @@ public:
     // The lookup keys of WordNet's antonyms of a key, in every part of
     // speech: every word of each antonym's set of synonyms ("light":
     // dark, darkness, heavy, ...); none when the data are not available.
+    // Each key is asked of the library once a process.
     std::vector<std::string> antonyms(const std::string& key);
 
 private:
-    int state_ = 0;
-    std::map<std::string, std::vector<std::string>> antonyms_;  // asked before  // 0 not tried, 1 available, -1 not available
+    int state_ = 0;  // 0 not tried, 1 available, -1 not available
 };
 
 }  // namespace thes
