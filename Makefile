@@ -207,7 +207,9 @@ THES_BENCH = @if [ -x "$(BIN)/thes_bench" ]; then \
 # The load test of thes --serve, run by `make bench` after thes's
 # benchmark and by `make bench-serve`: the e-text converted and loaded in
 # a scratch folder of the build, then thes/bench/serve_load.sh.
-SERVE_BENCH = @if [ -x "$(BIN)/thes" ]; then \
+SERVE_BENCH = @if ! command -v wrk > /dev/null; then \
+	    echo "no wrk (Debian: apt-get install wrk): the load test of thes --serve is skipped"; \
+	elif [ -x "$(BIN)/thes" ]; then \
 	    rm -rf "$(BUILD_DIR)/serve-bench" && mkdir -p "$(BUILD_DIR)/serve-bench" && \
 	    cp "$(BENCH_THES)" "$(BUILD_DIR)/serve-bench/thes1911.asc" && \
 	    converter="$$(cd "$(BIN)" && pwd)/thes2qz" && (cd "$(BUILD_DIR)/serve-bench" && "$$converter" > /dev/null) && \
