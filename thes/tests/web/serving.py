@@ -4,6 +4,7 @@ port (port 0: it prints the one it got), in bounded waits, and stopped
 at the end with SIGTERM, as Ctrl-C would."""
 
 import os
+import select
 import shutil
 import signal
 import subprocess
@@ -57,7 +58,6 @@ class Server:
 
     def _first_line(self, seconds):
         deadline = time.monotonic() + seconds
-        import select
         while time.monotonic() < deadline:
             ready, _, _ = select.select([self.process.stdout], [], [], 0.2)
             if ready:
