@@ -25,6 +25,9 @@ using namespace qz_test;
 using Rows = std::vector<std::string>;
 
 const std::string program = QZ2SQLITE_PATH;
+const char* const setpriv = "/usr/bin/setpriv";
+constexpr uid_t nobody = 65534;
+constexpr gid_t nogroup = 65534;
 const std::vector<std::string> sample_files = {"class1.QZ",  "class2.qz",    "out_comp.txt",
                                                "out_dict.txt", "remarks.qz", "words.qz"};
 
@@ -135,6 +138,7 @@ struct Fault {
     std::string message;         // expected on standard error ("" for none), as a prefix
     bool replaced;               // the new database, complete; else the old one, byte for byte
     bool skip_under_asan = false;
+    bool other_user = false;     // needs root, to act as or for the user nobody
 };
 
 Ended plain(const fs::path& folder, std::vector<std::string> argv) {
@@ -143,10 +147,34 @@ Ended plain(const fs::path& folder, std::vector<std::string> argv) {
 }
 
 Ended in_shell(const fs::path& folder, const std::string& limits) {
-    return {run({"/bin/sh", "-c", limits + "; exec \"$0\"", program}, folder), 0};
+    return {run({"/bin/sh", "-c", limits + "; exec \"$0\" \"$@\"", program}, folder), 0};
 }
 
 int held_lock = -1;  // a temporary file of a "running" load, held by this process
+
+// Runs the program as the user nobody (setpriv, util-linux), in `folder`.
+Ended as_nobody(const fs::path& folder, std::vector<std::string> argv) {
+    argv.insert(argv.begin(), {setpriv, "--reuid=nobody", "--regid=nogroup", "--clear-groups", program});
+    return {run(argv, folder), 0};
+}
+
+void own(const fs::path& path, mode_t mode) {
+    if (lchown(path.c_str(), nobody, nogroup) != 0 || (!fs::is_symlink(path) && chmod(path.c_str(), mode) != 0))
+        throw std::runtime_error("cannot give " + path.string() + " to nobody");
+}
+
+// Why the rows of another user cannot run here, or "".
+std::string why_not_other_user() {
+    if (geteuid() != 0) return "the tests do not run as root";
+    if (access(setpriv, X_OK) != 0) return std::string(setpriv) + " (util-linux) is missing";
+    Scratch folder;
+    fs::permissions(folder.path(), fs::perms(0755));
+    const Ended probe = as_nobody(folder.path(), {"--version"});
+    if (probe.outcome.out != "qz2sqlite " QZ2SQLITE_VERSION "\n")
+        return "the user nobody cannot run " + program + " (each folder above it must be open to others): " +
+               probe.outcome.err;
+    return "";
+}
 
 std::vector<Fault> faults() {
     return {
@@ -212,24 +240,109 @@ std::vector<Fault> faults() {
              return e;
          },
          0, 0, "", true},
+        {"a gap in the class files: class3.qz missing, class4.qz there", "thesaurus.sqlite",
+         [](const fs::path& f) { fs::copy_file(f / "class2.qz", f / "class4.qz"); },
+         [](const fs::path& f) { return plain(f, {}); }, 1, 0,
+         "qz2sqlite: cannot read ./class3.qz: No such file or directory, and class4.qz is there: a class file of "
+         "the conversion is missing\n",
+         false},
+        {"a class file that is a link to nothing", "thesaurus.sqlite",
+         [](const fs::path& f) { fs::create_symlink("gone.qz", f / "class3.qz"); },
+         [](const fs::path& f) { return plain(f, {}); }, 1, 0,
+         "qz2sqlite: cannot read ./class3.qz: it is a symbolic link to gone.qz, which does not exist\n", false},
+        {"--help written to a full disk", "thesaurus.sqlite", nullptr,
+         [](const fs::path& f) { return in_shell(f, "exec > /dev/full; set -- --help"); }, 1, 0,
+         "qz2sqlite: cannot write to standard output: No space left on device\n", false},
+        {"a folder that can be written to but not read (333), with a leftover and a running load",
+         "d/t.db",
+         [](const fs::path& f) {
+             fs::permissions(f, fs::perms(0755));
+             write_file(f / "d" / "t.db.qz2sqlite-slot00", "left by a load killed outright");
+             own(f / "d" / "t.db.qz2sqlite-slot00", 0600);
+             write_file(f / "d" / "t.db.qz2sqlite-slot01", "a load still writing");
+             held_lock = open((f / "d" / "t.db.qz2sqlite-slot01").c_str(), O_RDONLY | O_CLOEXEC);
+             flock(held_lock, LOCK_EX);
+             own(f / "d", 0333);
+         },
+         [](const fs::path& f) {
+             Ended e = as_nobody(f, {"-o", "d/t.db"});
+             EXPECT_FALSE(fs::exists(f / "d" / "t.db.qz2sqlite-slot00"));
+             EXPECT_EQ(read_file(f / "d" / "t.db.qz2sqlite-slot01"), "a load still writing");
+             close(held_lock);
+             fs::remove(f / "d" / "t.db.qz2sqlite-slot01");
+             return e;
+         },
+         0, 0, "", true, false, true},
+        {"a read-only database (444) replaced by its owner", "d/t.db",
+         [](const fs::path& f) {
+             fs::permissions(f, fs::perms(0755));
+             own(f / "d", 0755);
+             own(f / "d" / "t.db", 0444);
+         },
+         [](const fs::path& f) {
+             Ended e = as_nobody(f, {"-o", "d/t.db"});
+             struct stat st {};
+             stat((f / "d" / "t.db").c_str(), &st);
+             EXPECT_EQ(st.st_mode & 07777, 0444u);
+             return e;
+         },
+         0, 0, "", true, false, true},
+        {"a link that another user planted in a sticky folder anyone may write to", "tmp/evil.db",
+         [](const fs::path& f) {
+             fs::permissions(f / "tmp", fs::perms(01777));
+             fs::rename(f / "tmp" / "evil.db", f / "precious.db");
+             fs::create_symlink("../precious.db", f / "tmp" / "evil.db");
+             own(f / "tmp" / "evil.db", 0);
+         },
+         [](const fs::path& f) {
+             Ended e = plain(f, {"-o", "tmp/evil.db"});
+             EXPECT_EQ(fs::read_symlink(f / "tmp" / "evil.db"), "../precious.db");
+             return e;
+         },
+         1, 0,
+         "qz2sqlite: cannot write tmp/evil.db: it is a symbolic link of user 65534 in a sticky folder that anyone "
+         "may write to; such a link is followed only when it is yours or the folder owner's, and it is left as it "
+         "is\n",
+         false, false, true},
+        {"a link of the owner of a sticky folder anyone may write to", "tmp/t.db",
+         [](const fs::path& f) {
+             own(f / "tmp", 01777);
+             fs::rename(f / "tmp" / "t.db", f / "t.db");
+             fs::create_symlink("../t.db", f / "tmp" / "t.db");
+             own(f / "tmp" / "t.db", 0);
+         },
+         [](const fs::path& f) {
+             Ended e = plain(f, {"-o", "tmp/t.db"});
+             EXPECT_EQ(fs::read_symlink(f / "tmp" / "t.db"), "../t.db");
+             return e;
+         },
+         0, 0, "", true, false, true},
     };
 }
 
 TEST(Faults, EachGivesItsStatusAndLeavesNoDebris) {
+    const std::string no_other_user = why_not_other_user();
     for (const Fault& fault : faults()) {
         SCOPED_TRACE(fault.name);
         if (fault.skip_under_asan && under_asan) {
             std::printf("[ SKIPPED  ] %s: AddressSanitizer cannot run under ulimit -v\n", fault.name);
             continue;
         }
+        if (fault.other_user && !no_other_user.empty()) {
+            std::printf("[ SKIPPED  ] %s: %s\n", fault.name, no_other_user.c_str());
+            continue;
+        }
         Scratch folder;
         sample_with_old_database(folder.path(), "old.sqlite");
         const fs::path target = folder / fault.target;
         const bool regular_target = fault.target != "fifo" && fault.target != "folder";
+        fs::create_directories(target.parent_path());
         if (regular_target) fs::copy_file(folder / "old.sqlite", target, fs::copy_options::overwrite_existing);
         if (fault.prepare) fault.prepare(folder.path());
         const std::string old_bytes = regular_target ? read_file(target) : "";
-        Rows before = names_in(folder.path());
+        // The target's folder: no temporary file may be left there.
+        const fs::path beside = target.parent_path();
+        Rows before = names_in(beside);
         std::erase_if(before, is_temporary);
 
         const Ended e = fault.load(folder.path());
@@ -243,9 +356,9 @@ TEST(Faults, EachGivesItsStatusAndLeavesNoDebris) {
             EXPECT_EQ(heads(target), "5");
             EXPECT_EQ(rows(target, "PRAGMA integrity_check"), Rows{"ok"});
         } else if (regular_target) {
-            EXPECT_EQ(read_file(target), old_bytes) << "the old database, byte for byte";
+            EXPECT_TRUE(read_file(target) == old_bytes) << "the old database, byte for byte";
         }
-        Rows after = names_in(folder.path());
+        Rows after = names_in(beside);
         EXPECT_TRUE(std::none_of(after.begin(), after.end(), is_temporary));
         if (fault.status == 0 || regular_target) {
             EXPECT_EQ(after, before);
