@@ -163,6 +163,24 @@ void own(const fs::path& path, mode_t mode) {
         throw std::runtime_error("cannot give " + path.string() + " to nobody");
 }
 
+// Moves the old database from tmp/t.db to t.db, and puts at tmp/t.db a
+// link to it that belongs to the user nobody; tmp/ is made sticky and open
+// to all, and is given to nobody when `folder_of_nobody`.
+void link_of_nobody(const fs::path& f, bool folder_of_nobody) {
+    own(f / "tmp", 01777);
+    if (!folder_of_nobody && chown((f / "tmp").c_str(), 0, 0) != 0) throw std::runtime_error("chown");
+    fs::rename(f / "tmp" / "t.db", f / "t.db");
+    fs::create_symlink("../t.db", f / "tmp" / "t.db");
+    own(f / "tmp" / "t.db", 0);
+}
+
+// Loads into tmp/t.db, whose link stays as it was.
+Ended load_through_link(const fs::path& f) {
+    Ended e = plain(f, {"-o", "tmp/t.db"});
+    EXPECT_EQ(fs::read_symlink(f / "tmp" / "t.db"), "../t.db");
+    return e;
+}
+
 // Why the rows of another user cannot run here, or "".
 std::string why_not_other_user() {
     if (geteuid() != 0) return "the tests do not run as root";
@@ -287,36 +305,14 @@ std::vector<Fault> faults() {
              return e;
          },
          0, 0, "", true, false, true},
-        {"a link that another user planted in a sticky folder anyone may write to", "tmp/evil.db",
-         [](const fs::path& f) {
-             fs::permissions(f / "tmp", fs::perms(01777));
-             fs::rename(f / "tmp" / "evil.db", f / "precious.db");
-             fs::create_symlink("../precious.db", f / "tmp" / "evil.db");
-             own(f / "tmp" / "evil.db", 0);
-         },
-         [](const fs::path& f) {
-             Ended e = plain(f, {"-o", "tmp/evil.db"});
-             EXPECT_EQ(fs::read_symlink(f / "tmp" / "evil.db"), "../precious.db");
-             return e;
-         },
-         1, 0,
-         "qz2sqlite: cannot write tmp/evil.db: it is a symbolic link of user 65534 in a sticky folder that anyone "
+        {"a link that another user planted in a sticky folder anyone may write to", "tmp/t.db",
+         [](const fs::path& f) { link_of_nobody(f, false); }, load_through_link, 1, 0,
+         "qz2sqlite: cannot write tmp/t.db: it is a symbolic link of user 65534 in a sticky folder that anyone "
          "may write to; such a link is followed only when it is yours or the folder owner's, and it is left as it "
          "is\n",
          false, false, true},
         {"a link of the owner of a sticky folder anyone may write to", "tmp/t.db",
-         [](const fs::path& f) {
-             own(f / "tmp", 01777);
-             fs::rename(f / "tmp" / "t.db", f / "t.db");
-             fs::create_symlink("../t.db", f / "tmp" / "t.db");
-             own(f / "tmp" / "t.db", 0);
-         },
-         [](const fs::path& f) {
-             Ended e = plain(f, {"-o", "tmp/t.db"});
-             EXPECT_EQ(fs::read_symlink(f / "tmp" / "t.db"), "../t.db");
-             return e;
-         },
-         0, 0, "", true, false, true},
+         [](const fs::path& f) { link_of_nobody(f, true); }, load_through_link, 0, 0, "", true, false, true},
     };
 }
 
