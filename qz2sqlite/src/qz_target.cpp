@@ -75,6 +75,31 @@ void check_link_owner(const std::string& link, const struct stat& st, const std:
                                    "when it is yours or the folder owner's, and it is left as it is");
 }
 
+// The path to replace for `target`: the target itself, or the file at the
+// end of its symbolic links. Throws for a link that is refused or names
+// nothing.
+std::string resolve_target(const std::string& target) {
+    std::string path = target;
+    for (int links = 0;; ++links) {
+        struct stat st {};
+        if (lstat(path.c_str(), &st) != 0) {
+            if (errno == ENOENT && links > 0)
+                throw cannot_write(target, "it is a symbolic link to " + path +
+                                               ", which does not exist; it is left as it is");
+            return path;
+        }
+        if (!S_ISLNK(st.st_mode)) return path;
+        if (links == 40) throw cannot_write(target, std::strerror(ELOOP));
+        check_link_owner(path, st, target);
+        char to[PATH_MAX];
+        const ssize_t size = readlink(path.c_str(), to, sizeof to);
+        if (size < 0) throw cannot_write(target, std::strerror(errno));
+        if (static_cast<std::size_t>(size) == sizeof to) throw cannot_write(target, std::strerror(ENAMETOOLONG));
+        const std::string next(to, static_cast<std::size_t>(size));
+        path = next.starts_with('/') ? next : folder_of(path) + "/" + next;
+    }
+}
+
 // ---- the signals ----
 
 char temporary_path[PATH_MAX + 64];
@@ -189,28 +214,6 @@ bool claim(int fd, int dir, const std::string& name) {
 std::string base_name(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string resolve_target(const std::string& target) {
-    std::string path = target;
-    for (int links = 0;; ++links) {
-        struct stat st {};
-        if (lstat(path.c_str(), &st) != 0) {
-            if (errno == ENOENT && links > 0)
-                throw cannot_write(target, "it is a symbolic link to " + path +
-                                               ", which does not exist; it is left as it is");
-            return path;
-        }
-        if (!S_ISLNK(st.st_mode)) return path;
-        if (links == 40) throw cannot_write(target, std::strerror(ELOOP));
-        check_link_owner(path, st, target);
-        char to[PATH_MAX];
-        const ssize_t size = readlink(path.c_str(), to, sizeof to);
-        if (size < 0) throw cannot_write(target, std::strerror(errno));
-        if (static_cast<std::size_t>(size) == sizeof to) throw cannot_write(target, std::strerror(ENAMETOOLONG));
-        const std::string next(to, static_cast<std::size_t>(size));
-        path = next.starts_with('/') ? next : folder_of(path) + "/" + next;
-    }
 }
 
 Temporary_file::Temporary_file(const std::string& target) : target_(target), real_(resolve_target(target)) {

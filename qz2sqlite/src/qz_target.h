@@ -56,11 +56,6 @@ public:
 // The last part of a path: the file's name.
 std::string base_name(const std::string& path);
 
-// The path to replace for `target`: the target itself, or the file at the
-// end of its symbolic links. Throws Build_error for a link that is
-// refused or names nothing.
-std::string resolve_target(const std::string& target);
-
 class Temporary_file {
 public:
     // Checks the target, removes leftovers of killed loads of it, and
