@@ -2,7 +2,7 @@
 # only what it runs.
 #   make run      build, convert the sample e-text (or THES=path) in RUN_DIR, load it, look up a word
 #   make test     build and run every test, in a normal and a sanitizer build (needs GoogleTest)
-#   make install  build the programs and install them under PREFIX (bin/, share/man/man1/)
+#   make install  build the programs and install them under PREFIX (bin/, share/man/man1/, share/thes/)
 #   make bench    time the three programs on the real e-text (converter, load, lookups)
 #                 and the converter on repeated names
 #   make bench-compare BASE=rev  time the converter of a revision against this one
@@ -70,8 +70,11 @@ run:
 	@ls -l "$(RUN_DIR)"
 	$(QZ_RUN)
 
+# Installs the programs, their manual pages and, where `make run` built one
+# in RUN_DIR, the database beside thes (PREFIX/share/thes/thesaurus.sqlite);
+# cmake --install says whether it did.
 install:
-	$(CONFIGURE)
+	$(CONFIGURE) -DTHES_DATABASE="$(abspath $(RUN_DIR))/thesaurus.sqlite"
 	$(call build_in,$(BUILD_DIR),$(PROGRAMS) $(call if_loader,qz2sqlite thes))
 	cmake --install "$(BUILD_DIR)" --prefix "$(PREFIX)"
 

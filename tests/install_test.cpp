@@ -15,7 +15,8 @@ const std::string manual_page = BUILD_DIR "/thes2qz.1";
 TEST(Install, PutsTheConverterAndItsManualPageUnderThePrefix) {
     test::Scratch_dir prefix;
     const std::string install = "'" CMAKE_COMMAND "' --install '" BUILD_DIR "' --prefix '" + prefix.path() + "'";
-    ASSERT_EQ(std::system((install + " > /dev/null").c_str()), 0) << install;
+    const std::string said = test::command_output(install + " && echo installed");
+    ASSERT_TRUE(said.ends_with("installed\n")) << install << "\n" << said;
     EXPECT_EQ(test::command_output("'" + prefix.file("bin/thes2qz") + "' --version"), "thes2qz " THES2QZ_VERSION "\n");
     EXPECT_EQ(test::read_file(prefix.file("share/man/man1/thes2qz.1")), test::read_file(manual_page));
     if (!QZ2SQLITE_BUILT) return;
@@ -25,6 +26,17 @@ TEST(Install, PutsTheConverterAndItsManualPageUnderThePrefix) {
         EXPECT_EQ(test::read_file(prefix.file(std::string("share/man/man1/") + page)),
                   test::read_file(BUILD_DIR "/" + std::string(page)))
             << page;
+    // The database that `make run` built, beside thes, or a word that there is none.
+    const std::string database = prefix.file("share/thes/thesaurus.sqlite");
+    if (std::filesystem::exists(THES_DATABASE)) {
+        EXPECT_EQ(std::filesystem::file_size(database), std::filesystem::file_size(THES_DATABASE));
+        EXPECT_NE(said.find("Installed the database " THES_DATABASE " as " + database), std::string::npos) << said;
+    } else {
+        EXPECT_FALSE(std::filesystem::exists(database));
+        EXPECT_NE(said.find("No database installed: there is none at " THES_DATABASE " (make run builds one)"),
+                  std::string::npos)
+            << said;
+    }
 }
 
 // Every manual page of the project (man/NAME.1.in, filled in by the build
@@ -43,6 +55,8 @@ TEST(Install, EveryManualPageRendersWithoutWarnings) {
         }
         ++pages;
         EXPECT_EQ(test::command_output("MANWIDTH=80 man --warnings -l '" + page + "' 2>&1 > /dev/null"), "") << page;
+        // As man renders it where no UTF-8 locale is set.
+        EXPECT_EQ(test::command_output("LC_ALL=C groff -Tascii -man -ww '" + page + "' 2>&1 > /dev/null"), "") << page;
         const std::string text = test::command_output("MANWIDTH=80 man -l '" + page + "' 2> /dev/null");
         for (const char* part : {"NAME", "SYNOPSIS", "DESCRIPTION", "EXIT STATUS", "SEE ALSO", THES2QZ_VERSION})
             EXPECT_NE(text.find(part), std::string::npos) << page << ": " << part;

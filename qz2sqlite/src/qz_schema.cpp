@@ -115,6 +115,7 @@ const char* const indexes_sql = R"sql(
 CREATE UNIQUE INDEX objects_by_name ON objects(name, class);
 CREATE INDEX objects_by_parent ON objects(parent_id) WHERE parent_id IS NOT NULL;
 CREATE INDEX objects_by_key ON objects(key) WHERE key IS NOT NULL;
+CREATE INDEX frequencies_by_key ON frequencies(key COLLATE NOCASE);
 )sql";
 
 const char* const views_sql = R"sql(

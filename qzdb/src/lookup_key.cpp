@@ -4,14 +4,26 @@
 namespace qz {
 namespace {
 
-// The lower case of a two-byte character lead, second when it is a
-// capital that folds: U+00C0 to U+00DE but U+00D7 (lead 0xC3), and
-// U+0391 to U+03A9 but U+03A2 (lead 0xCE); 0 otherwise. Both ranges fold
-// by adding 0x20 to the code point.
-unsigned lower_code_point(unsigned char lead, unsigned char second) {
-    const unsigned c = ((lead & 0x1Fu) << 6) | (second & 0x3Fu);
-    if ((c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x391 && c <= 0x3A9 && c != 0x3A2)) return c + 0x20;
-    return 0;
+// What each character of U+00C0 to U+00FF becomes in a key: its letter
+// without the accent ("" keeps the character itself, folded to lower case
+// where it has a small letter). Æ and æ become "ae", as people type them.
+constexpr const char* latin1_folded[64] = {
+    "a", "a", "a", "a", "a",  "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",  // U+00C0
+    "",  "n", "o", "o", "o",  "o", "o",  "",  "o", "u", "u", "u", "u", "y", "",  "",   // U+00D0
+    "a", "a", "a", "a", "a",  "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",  // U+00E0
+    "",  "n", "o", "o", "o",  "o", "o",  "",  "o", "u", "u", "u", "u", "y", "",  "y",  // U+00F0
+};
+
+// The lower case of a Greek capital (lead 0xCE): U+0391 to U+03A9 but
+// U+03A2, by adding 0x20 to the code point; 0 for any other character.
+unsigned lower_greek(unsigned char second) {
+    const unsigned c = 0x380u | (second & 0x3Fu);
+    return c >= 0x391 && c <= 0x3A9 && c != 0x3A2 ? c + 0x20 : 0;
+}
+
+void append_code_point(std::string& key, unsigned c) {
+    key += static_cast<char>(0xC0 | (c >> 6));
+    key += static_cast<char>(0x80 | (c & 0x3F));
 }
 
 }  // namespace
@@ -29,18 +41,20 @@ std::string lookup_key(std::string_view utf8) {
         }
         if (blank) key += ' ';
         blank = false;
+        const auto second = i + 1 < utf8.size() ? static_cast<unsigned char>(utf8[i + 1]) : 0;
+        const bool pair = (second & 0xC0) == 0x80;
         if (byte >= 'A' && byte <= 'Z') {
             key += static_cast<char>(byte + ('a' - 'A'));
-        } else if ((byte == 0xC3 || byte == 0xCE) && i + 1 < utf8.size()) {
-            const auto second = static_cast<unsigned char>(utf8[i + 1]);
-            const unsigned lower = (second & 0xC0) == 0x80 ? lower_code_point(byte, second) : 0;
-            if (lower) {
-                key += static_cast<char>(0xC0 | (lower >> 6));
-                key += static_cast<char>(0x80 | (lower & 0x3F));
-                ++i;
-            } else {
-                key += static_cast<char>(byte);
-            }
+        } else if (byte == 0xC3 && pair) {
+            const unsigned c = 0xC0u | (second & 0x3Fu);
+            if (const char* folded = latin1_folded[c - 0xC0]; *folded)
+                key += folded;
+            else  // Ð and Þ fold to ð and þ; ×, ß, ð, ÷ and þ stay
+                append_code_point(key, c == 0xD0 || c == 0xDE ? c + 0x20 : c);
+            ++i;
+        } else if (byte == 0xCE && pair && lower_greek(second)) {
+            append_code_point(key, lower_greek(second));
+            ++i;
         } else {
             key += static_cast<char>(byte);
         }

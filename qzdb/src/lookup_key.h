@@ -1,13 +1,15 @@
 // The lookup key of a word or phrase: the form under which the database
 // finds it and under which `thes` looks up what a person typed.
 //
-// From a UTF-8 text: letters folded to lower case (A to Z, the capitals
-// of Latin-1, which hold every accented capital of code page 437, and the
-// Greek capitals), control bytes (below 0x20) and the mark '|' removed,
-// runs of blanks made one blank, blanks at either end dropped. Every
-// other byte is kept as it is, so a key is valid UTF-8 whenever the text
-// is. Two spellings that differ only in these ways have one key:
-// "Love", "love" and "love|" are all "love".
+// From a UTF-8 text: letters folded to lower case (A to Z and the Greek
+// capitals), the accented letters of Latin-1 (which hold every accented
+// letter of code page 437) folded to their letter without the accent, in
+// lower case (Æ and æ to "ae"), control bytes (below 0x20) and the mark
+// '|' removed, runs of blanks made one blank, blanks at either end
+// dropped. Every other byte is kept as it is, so a key is valid UTF-8
+// whenever the text is. Two spellings that differ only in these ways have
+// one key: "Love", "love" and "love|" are all "love", "café" and "cafe"
+// are "cafe".
 #pragma once
 
 #include <string>

@@ -3,7 +3,64 @@
 
 #include <sqlite3.h>
 
+#include "qz_memory.h"
+
 namespace qz {
+namespace {
+
+// Read-only databases are opened through a VFS of our own: the system's
+// default VFS, but each file it opens says it is immutable (the file
+// cannot change while it is open). SQLite then takes no locks and never
+// looks for, creates or leaves a -wal, -shm or -journal file beside it,
+// whatever the database's journal mode: a reader writes nothing anywhere.
+// That holds because a database is never changed in place: qz2sqlite
+// writes a new file and renames it over the old one, and an open file
+// stays the old one.
+sqlite3_io_methods immutable_methods;
+int (*real_device_characteristics)(sqlite3_file*) = nullptr;
+int (*real_open)(sqlite3_vfs*, const char*, sqlite3_file*, int, int*) = nullptr;
+
+int immutable_device_characteristics(sqlite3_file* file) {
+    return real_device_characteristics(file) | SQLITE_IOCAP_IMMUTABLE;
+}
+
+int immutable_open(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* out_flags) {
+    const int rc = real_open(vfs, name, file, flags, out_flags);
+    if (rc == SQLITE_OK && file->pMethods) {
+        // The default VFS gives every file it opens the same methods; only
+        // the device characteristics are ours.
+        if (!real_device_characteristics) {
+            immutable_methods = *file->pMethods;
+            real_device_characteristics = file->pMethods->xDeviceCharacteristics;
+            immutable_methods.xDeviceCharacteristics = immutable_device_characteristics;
+        }
+        if (file->pMethods->xDeviceCharacteristics == real_device_characteristics) file->pMethods = &immutable_methods;
+    }
+    return rc;
+}
+
+// The name of that VFS, registered on first use.
+const char* immutable_vfs() {
+    static sqlite3_vfs vfs;
+    static const bool registered = [] {
+        sqlite3_vfs* base = sqlite3_vfs_find(nullptr);
+        if (!base) return false;
+        vfs = *base;
+        vfs.zName = "qz-immutable";
+        real_open = base->xOpen;
+        vfs.xOpen = immutable_open;
+        return sqlite3_vfs_register(&vfs, 0) == SQLITE_OK;
+    }();
+    return registered ? vfs.zName : nullptr;
+}
+
+}  // namespace
+
+void Database::one_thread_only() {
+    sqlite3_config(SQLITE_CONFIG_SINGLETHREAD);
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    sqlite_memory_in_large_pages();
+}
 
 Database::Database(const std::string& path, Mode mode) {
     open((path.starts_with('/') ? path : "./" + path).c_str(), mode);
@@ -13,7 +70,9 @@ Database::Database(In_memory) { open(":memory:", Mode::create); }
 
 void Database::open(const char* name, Mode mode) {
     const int flags = mode == Mode::create ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
-    const int rc = sqlite3_open_v2(name, &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    const char* vfs = mode == Mode::read_only ? immutable_vfs() : nullptr;
+    if (mode == Mode::read_only && !vfs) throw Db_error("cannot open the database: no file system layer for reading");
+    const int rc = sqlite3_open_v2(name, &db_, flags | SQLITE_OPEN_NOMUTEX, vfs);
     if (rc != SQLITE_OK) {
         const std::string reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         sqlite3_close(db_);

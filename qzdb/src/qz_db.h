@@ -22,9 +22,18 @@ public:
 
 class Database {
 public:
+    // For a short-lived program that uses SQLite from one thread only,
+    // before its first connection: no mutexes and no memory statistics
+    // (a tenth of a short lookup's instructions), and SQLite's memory in
+    // large pages (qz_memory.h). Call it first or not at all.
+    static void one_thread_only();
+
     enum class Mode { create, read_only };
     // Opens the database file at `path`: read-write, created when missing
-    // (`create`), or read-only, never created (`read_only`). The name is a
+    // (`create`), or read-only, never created (`read_only`): then the file
+    // is taken as one that does not change while it is open, so that no
+    // lock is taken and nothing is ever written beside it (no -wal, -shm
+    // or -journal file, whatever its journal mode). The name is a
     // path, never a URI nor ":memory:": a relative one is opened as
     // "./path", which SQLite reads as a plain file name whatever its
     // build's URI setting.

@@ -25,7 +25,17 @@ Scratch::~Scratch() {
     fs::remove_all(path_, ignored);
 }
 
-Outcome run(const std::vector<std::string>& argv, const fs::path& folder) {
+void change_environment(const std::vector<std::string>& env) {
+    for (const std::string& change : env) {
+        const std::size_t equals = change.find('=');
+        if (equals == std::string::npos)
+            unsetenv(change.c_str());
+        else
+            setenv(change.substr(0, equals).c_str(), change.c_str() + equals + 1, 1);
+    }
+}
+
+Outcome run(const std::vector<std::string>& argv, const fs::path& folder, const std::vector<std::string>& env) {
     Scratch capture;
     const fs::path out = capture / "out", err = capture / "err";
     const pid_t child = fork();
@@ -35,6 +45,7 @@ Outcome run(const std::vector<std::string>& argv, const fs::path& folder) {
         const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (in < 0 || o < 0 || e < 0 || dup2(in, 0) < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0) _exit(126);
         if (chdir(folder.c_str()) != 0) _exit(126);
+        change_environment(env);
         std::vector<char*> args;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);

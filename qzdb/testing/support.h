@@ -29,8 +29,13 @@ struct Outcome {
     std::string err;
 };
 
-// Runs `argv` (argv[0] a path) in `folder`, standard input empty.
-Outcome run(const std::vector<std::string>& argv, const fs::path& folder);
+// Changes this process's environment: "NAME=value" sets a variable,
+// "NAME" unsets it (for a child about to run a program).
+void change_environment(const std::vector<std::string>& env);
+
+// Runs `argv` (argv[0] a path) in `folder`, standard input empty, its
+// environment changed by `env`.
+Outcome run(const std::vector<std::string>& argv, const fs::path& folder, const std::vector<std::string>& env = {});
 
 std::string read_file(const fs::path& path);
 void write_file(const fs::path& path, const std::string& bytes);

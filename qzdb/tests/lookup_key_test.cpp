@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(LookupKey, FoldsCaseDropsControlBytesAndMarksCollapsesBlanks) {
+TEST(LookupKey, FoldsCaseAndAccentsDropsControlBytesAndMarksCollapsesBlanks) {
     const std::pair<std::string, std::string> cases[] = {
         {"love", "love"},
         {"Love", "love"},
@@ -25,8 +25,11 @@ TEST(LookupKey, FoldsCaseDropsControlBytesAndMarksCollapsesBlanks) {
         {"", ""},
         {"|", ""},
         {" \x01 ", ""},
-        {"\xC3\x87" "a \xC3\x89" "t\xC3\x89", "\xC3\xA7" "a \xC3\xA9" "t\xC3\xA9"},  // Ça ÉtÉ
-        {"\xC3\x84\xC3\x85\xC3\x86\xC3\x91\xC3\x96\xC3\x9C", "\xC3\xA4\xC3\xA5\xC3\xA6\xC3\xB1\xC3\xB6\xC3\xBC"},
+        {"\xC3\x87" "a \xC3\x89" "t\xC3\x89", "ca ete"},  // Ça ÉtÉ: accents folded
+        {"caf\xC3\xA9", "cafe"},            // café
+        {"\xC3\x84\xC3\x85\xC3\x86\xC3\x91\xC3\x96\xC3\x9C", "aaaenou"},
+        {"\xC3\xA0\xC3\xA2\xC3\xA8\xC3\xAF\xC3\xB4\xC3\xB9\xC3\xBF\xC3\xB8", "aaeiouyo"},
+        {"\xC3\x90\xC3\x9E", "\xC3\xB0\xC3\xBE"},  // Ð and Þ have no accent to fold: their small letters
         {"\xC3\x97", "\xC3\x97"},         // the multiplication sign is no letter
         {"\xC3\x9F", "\xC3\x9F"},         // sharp s has no capital here
         {"\xCE\xA3\xCE\xA9\xCE\x93", "\xCF\x83\xCF\x89\xCE\xB3"},  // Greek capitals of code page 437

@@ -1,15 +1,19 @@
-// Benchmark of thes on a database of the real e-text: each lookup timed as
-// a whole process (start, open, query, print, exit), the median and the
-// slowest of many runs after one warm-up; lookups that find a word and
-// lookups that do not, which must answer as fast. Then the lookup views
-// queried in this process: a word found by its key, its places and
-// synonyms, the relatedness of two words (median of many runs).
+// Benchmark of thes on a database of the real e-text, every lookup timed as
+// a whole process (start, open, query, print, exit).
+//
+// First each kind of lookup against `wn WORD -over` (WordNet's own command,
+// the peer a Debian user already has) for the same word, the two taking
+// turns, pair by pair: a hit, a miss with suggestions, an inflected form,
+// --short and --json; a hit and a miss against aiksaurus, the other peer;
+// and `thes --version` against /bin/true, the cost of starting. The ratio printed is the median of the pairs' ratios, which
+// stays meaningful when the machine's speed drifts (target: at most 0.8 of
+// wn's time). Then more lookups alone (target: median well under 50 ms),
+// and the lookup views queried in this process: a word found by its key,
+// its places and synonyms, the relatedness of two words.
 //
 //   thes_bench <database> <thes> [runs]
 //
-// Targets: each lookup's median well under 50 ms (aim: 10 ms); a word
-// found by its key in well under a millisecond. Exit status 1 when a median
-// misses its target or a lookup fails.
+// Exit status 1 when a median misses its target or a lookup fails.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sqlite3.h>
@@ -26,10 +30,11 @@ extern char** environ;
 
 namespace {
 
-constexpr double target_ms = 50;
+constexpr double target_ms = 50, target_ratio = 0.8;
 
-// One run of thes with these arguments, its output to /dev/null; the wall
-// time in milliseconds and the exit status.
+// One run of a program (looked up in PATH) with these arguments, its
+// output to /dev/null; the wall time in milliseconds and the exit status
+// (-1 when it could not be started or did not exit).
 std::pair<double, int> time_run(const std::vector<std::string>& argv) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -41,10 +46,15 @@ std::pair<double, int> time_run(const std::vector<std::string>& argv) {
     const auto start = std::chrono::steady_clock::now();
     pid_t child = 0;
     int status = -1;
-    if (posix_spawn(&child, args[0], &actions, nullptr, args.data(), environ) == 0) waitpid(child, &status, 0);
+    if (posix_spawnp(&child, args[0], &actions, nullptr, args.data(), environ) == 0) waitpid(child, &status, 0);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     posix_spawn_file_actions_destroy(&actions);
     return {ms, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 // The median time of one query, its texts bound as ?1, ?2, over `runs` runs.
@@ -63,8 +73,32 @@ double query_ms(sqlite3* db, const char* sql, const std::vector<const char*>& va
             times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     sqlite3_finalize(stmt);
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return median(times);
+}
+
+// thes against a peer command, taking turns; false when thes failed (not
+// the exit status expected) or the ratio is over `target` (0: none).
+bool against_peer(const char* what, const std::vector<std::string>& thes_argv, int status,
+                  const std::vector<std::string>& peer, int runs, double target = target_ratio) {
+    std::vector<double> own, other, ratios;
+    bool failed = time_run(thes_argv).second != status || time_run(peer).second < 0;  // warm-ups
+    for (int i = 0; i < runs && !failed; ++i) {
+        const auto [a, a_status] = time_run(thes_argv);
+        const auto [b, b_status] = time_run(peer);
+        failed = a_status != status || b_status < 0;
+        own.push_back(a);
+        other.push_back(b);
+        ratios.push_back(a / b);
+    }
+    if (failed) {
+        std::printf("  %-30s failed: thes not the exit status %d, or %s not started\n", what, status, peer[0].c_str());
+        return false;
+    }
+    const double ratio = median(ratios);
+    const bool met = target == 0 || ratio <= target;
+    std::printf("  %-30s thes %6.2f ms, %s %6.2f ms, ratio %5.2fx%s\n", what, median(own), peer[0].c_str(),
+                median(other), ratio, met ? "" : "  (over the target)");
+    return met;
 }
 
 }  // namespace
@@ -82,7 +116,7 @@ int main(int argc, char** argv) {
         int status;
     };
     const Case cases[] = {
-        {"hit: light (25 places)", {"light"}, 0},
+        {"hit: light (26 places)", {"light"}, 0},
         {"hit: love", {"love"}, 0},
         {"hit: car", {"car"}, 0},
         {"miss: lght (suggestions)", {"lght"}, 1},
@@ -92,9 +126,41 @@ int main(int argc, char** argv) {
         {"--related light dark", {"--related", "light", "dark"}, 0},
         {"--json light", {"--json", "light"}, 0},
     };
+    bool good = true;
+    std::printf("thes against wn WORD -over, %d pairs of whole processes taking turns (target: at most %.1fx):\n",
+                runs, target_ratio);
+    if (time_run({"wn"}).second < 0) {
+        std::printf("  wn is not installed (Debian: apt-get install wordnet): no comparison\n");
+    } else {
+        struct Pair {
+            const char* what;
+            std::vector<std::string> args;
+            const char* word;
+            int status;
+        };
+        const Pair pairs[] = {
+            {"hit: love", {"love"}, "love", 0},
+            {"hit: light (22 heads)", {"light"}, "light", 0},
+            {"miss: lght (suggestions)", {"lght"}, "lght", 1},
+            {"inflected: went", {"went"}, "went", 0},
+            {"--short light", {"--short", "light"}, "light", 0},
+            {"--json light", {"--json", "light"}, "light", 0},
+        };
+        for (const Pair& p : pairs) {
+            std::vector<std::string> argv_run{thes, "--db", db};
+            argv_run.insert(argv_run.end(), p.args.begin(), p.args.end());
+            good = against_peer(p.what, argv_run, p.status, {"wn", p.word, "-over"}, runs) && good;
+        }
+    }
+    if (time_run({"aiksaurus"}).second >= 0) {
+        std::printf("against aiksaurus WORD (no target):\n");
+        against_peer("hit: love", {thes, "--db", db, "love"}, 0, {"aiksaurus", "love"}, runs, 0);
+        against_peer("miss: lght", {thes, "--db", db, "lght"}, 1, {"aiksaurus", "lght"}, runs, 0);
+    }
+    std::printf("starting, against /bin/true (no target):\n");
+    against_peer("--version", {thes, "--version"}, 0, {"/bin/true"}, runs, 0);
     std::printf("thes on %s, %d runs of each as whole processes (target: median under %.0f ms, aim 10 ms):\n",
                 db.c_str(), runs, target_ms);
-    bool good = true;
     for (const Case& c : cases) {
         std::vector<std::string> argv_run{thes, "--db", db};
         argv_run.insert(argv_run.end(), c.args.begin(), c.args.end());
@@ -110,11 +176,10 @@ int main(int argc, char** argv) {
             good = false;
             continue;
         }
-        std::sort(times.begin(), times.end());
-        const double median = times[times.size() / 2];
-        good = good && median < target_ms;
-        std::printf("  %-32s median %6.1f ms, slowest %6.1f ms%s\n", c.what, median, times.back(),
-                    median < target_ms ? "" : "  (over the target)");
+        const double middle = median(times);
+        good = good && middle < target_ms;
+        std::printf("  %-32s median %6.1f ms, slowest %6.1f ms%s\n", c.what, middle,
+                    *std::max_element(times.begin(), times.end()), middle < target_ms ? "" : "  (over the target)");
     }
     sqlite3* handle = nullptr;
     if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {

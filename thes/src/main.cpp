@@ -1,14 +1,13 @@
 // thes: looks words up in the database that qz2sqlite writes.
 //
-//   thes [--db FILE] [--json] WORD...
-//   thes [--db FILE] [--json] --head N
-//   thes [--db FILE] [--json] --related WORD1 WORD2
+//   thes [OPTIONS] WORD...
+//   thes [OPTIONS] --head N
+//   thes [OPTIONS] --related WORD1 WORD2
 //
 // Exit status: 0 every word (or the head) found, 1 one not found, 2 wrong
 // usage, no database, a database that cannot be read (or memory that runs
-// out while reading it), or an answer that cannot be written.
-#include <sys/ioctl.h>
-#include <unistd.h>
+// out while reading it), or an answer (or the help) that cannot be written.
+#include <signal.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,77 +18,130 @@
 
 #include "lookup_key.h"
 #include "qz_db.h"
+#include "thes_answer.h"
 #include "thes_data.h"
 #include "thes_json.h"
-#include "thes_suggest.h"
+#include "thes_output.h"
+#include "thes_places.h"
 #include "thes_text.h"
 
 namespace {
 
 constexpr const char* usage =
-    "Usage: thes [--db FILE] [--json] WORD...\n"
-    "       thes [--db FILE] [--json] --head N\n"
-    "       thes [--db FILE] [--json] --related WORD1 WORD2\n"
+    "Usage: thes [OPTIONS] WORD...\n"
+    "       thes [OPTIONS] --head N\n"
+    "       thes [OPTIONS] --related WORD1 WORD2\n"
     "Looks words up in the thesaurus database that qz2sqlite writes.\n"
     "\n"
-    "  WORD...            each head a word is in: its place, and the word's group\n"
-    "                     in each part of speech, the word's segment marked\n"
+    "  WORD...            each head a word is in, the main sense first: its place,\n"
+    "                     and the word's group in each part of speech, the word's\n"
+    "                     segment marked\n"
     "  --head N           the whole entry of head number N\n"
     "  --related A B      how closely two words are related (higher is closer)\n"
     "                     and where they meet\n"
+    "  -s, --short        one line per place: head, part of speech, the word's segment\n"
     "  --json             one JSON document instead of text\n"
-    "  --db FILE          the database (default: thesaurus.sqlite, else\n"
-    "                     run/thesaurus.sqlite)\n"
+    "  --color[=WHEN]     highlight the word: auto (on a terminal, unless NO_COLOR\n"
+    "                     is set and not empty), always (--color alone) or never\n"
+    "  --no-pager         never page; on a terminal an answer longer than the\n"
+    "                     screen goes through $PAGER, else less -FRX\n"
+    "  --db FILE          the database\n"
     "  -h, --help         print this help\n"
     "  --version          print the version\n"
     "\n"
-    "A word is found whatever its letter case. A word that is not in the\n"
-    "thesaurus gets up to five suggestions. NO_COLOR (set and not empty) turns\n"
-    "off the highlighting on a terminal.\n"
+    "A word is found whatever its letter case and accents; an inflected form by\n"
+    "its base forms (went: go), a word that stands only inside phrases by them.\n"
+    "A word that is not in the thesaurus gets up to five suggestions.\n"
     "\n"
-    "Exit status: 0 found, 1 not found, 2 wrong usage or no database.\n";
+    "Exit status: 0 found, 1 not found, 2 wrong usage, no database or a failed write.\n"
+    "\n"
+    "The database is the first of: --db FILE; $THES_DB; ./thesaurus.sqlite;\n"
+    "./run/thesaurus.sqlite; $XDG_DATA_HOME/thes/thesaurus.sqlite (default\n"
+    "~/.local/share/thes/thesaurus.sqlite); PREFIX/share/thes/thesaurus.sqlite\n"
+    "beside the program PREFIX/bin/thes. Here that is:\n";
 
 constexpr const char* how_to_make =
     "Make one: convert the e-text with thes2qz, then run qz2sqlite in the same\n"
-    "folder (in the source tree: make run); or name one with --db FILE.\n";
+    "folder (in the source tree: make run, then make install); or name one with\n"
+    "--db FILE or THES_DB.\n";
 
 int wrong_usage(const std::string& why) {
     std::fprintf(stderr, "thes: %s\nTry 'thes --help'.\n", why.c_str());
     return 2;
 }
 
-bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
-
 enum class Mode { words, head, related };
+enum class Color { automatic, always, never };
 
 struct Options {
     Mode mode = Mode::words;
-    bool json = false;
+    bool json = false, short_view = false, pager = true;
+    Color color = Color::automatic;
     std::string db;
     std::vector<std::string> args;
 };
+
+// Writes text that a person asked for (the help, the version); a failed
+// write is status 2, as an answer's is.
+int print(const std::string& text) {
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+        std::perror("thes: cannot write");
+        return 2;
+    }
+    return 0;
+}
+
+std::string places_list(const std::string& db) {
+    std::string list;
+    for (const thes::Database_place& p : thes::database_places(db)) list += "  " + p.path + "  (" + p.why + ")\n";
+    return list;
+}
 
 // Reads the arguments; returns -1 to go on, or the exit status.
 int parse(int argc, char** argv, Options& o) {
     bool options_end = false, have_mode = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        // An option's value: the rest of "--name=value", else the next argument.
+        auto value = [&](std::string_view name, std::string& out) {
+            if (arg.size() > name.size() && arg[name.size()] == '=') {
+                out = arg.substr(name.size() + 1);
+                return true;
+            }
+            if (i + 1 == argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        const std::string_view name = arg.substr(0, arg.find('='));
         if (options_end || arg.size() < 2 || arg[0] != '-') {
             o.args.emplace_back(arg);
         } else if (arg == "--") {
             options_end = true;
         } else if (arg == "-h" || arg == "--help") {
-            std::fputs(usage, stdout);
-            return 0;
+            return print(usage + places_list(o.db));
         } else if (arg == "--version") {
-            std::puts("thes " THES_VERSION);
-            return 0;
+            return print("thes " THES_VERSION "\n");
         } else if (arg == "--json") {
             o.json = true;
-        } else if (arg == "--db") {
+        } else if (arg == "-s" || arg == "--short") {
+            o.short_view = true;
+        } else if (arg == "--no-pager") {
+            o.pager = false;
+        } else if (arg == "--color" || arg == "--colour") {
+            o.color = Color::always;
+        } else if (name == "--color" || name == "--colour") {
+            const std::string_view when = arg.substr(name.size() + 1);
+            if (when == "auto")
+                o.color = Color::automatic;
+            else if (when == "always")
+                o.color = Color::always;
+            else if (when == "never")
+                o.color = Color::never;
+            else
+                return wrong_usage("--color takes auto, always or never, not '" + std::string(when) + "'");
+        } else if (name == "--db") {
             if (!o.db.empty()) return wrong_usage("--db given twice");
-            if (i + 1 == argc || argv[i + 1][0] == '\0') return wrong_usage("--db needs a file name");
-            o.db = argv[++i];
+            if (!value("--db", o.db) || o.db.empty()) return wrong_usage("--db needs a file name");
         } else if (arg == "--head" || arg == "--related") {
             if (have_mode) return wrong_usage("--head and --related go alone");
             have_mode = true;
@@ -105,52 +157,34 @@ int parse(int argc, char** argv, Options& o) {
     return -1;
 }
 
-// The database named, or the first of the defaults that exists.
-bool find_database(std::string& db) {
-    if (!db.empty()) return exists(db);
-    for (const char* name : {"thesaurus.sqlite", "run/thesaurus.sqlite"})
-        if (exists(name)) {
-            db = name;
-            return true;
-        }
-    return false;
+// The database to open: the first of its places there; "" after a message
+// when there is none.
+std::string find_database(const std::string& option) {
+    const std::vector<thes::Database_place> places = thes::database_places(option);
+    for (const thes::Database_place& p : places) {
+        const std::string why = thes::not_a_database_file(p.path);
+        if (why.empty()) return p.path;
+        if (why == "missing" && !p.named) continue;
+        if (why == "missing")
+            std::fprintf(stderr, "thes: no database at %s (named by %s).\n%s", p.path.c_str(), p.why.c_str(), how_to_make);
+        else
+            std::fprintf(stderr, "thes: %s cannot be the database: %s.\n", p.path.c_str(), why.c_str());
+        return "";
+    }
+    std::fprintf(stderr, "thes: no database found; looked at:\n%s%s", places_list(option).c_str(), how_to_make);
+    return "";
 }
 
-thes::Style text_style() {
+thes::Style text_style(const Options& o, const thes::Terminal& terminal) {
     thes::Style style;
-    if (isatty(STDOUT_FILENO) != 1) return style;
     const char* no_color = std::getenv("NO_COLOR");
-    style.color = !no_color || !*no_color;
-    struct winsize size {};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col >= 40) style.width = size.ws_col - 1;
+    style.color = o.color == Color::always ||
+                  (o.color == Color::automatic && terminal.is_terminal && (!no_color || !*no_color));
+    if (terminal.columns >= 40) style.width = terminal.columns - 1;
     return style;
 }
 
-// A word's places; or, when `just_found`, whether it has one (then its
-// `heads` hold one empty entry).
-thes::Lookup look_up(thes::Thesaurus& t, const std::string& word, bool just_found = false) {
-    thes::Lookup l{word, qz::lookup_key(word), {}, {}};
-    if (!just_found)
-        l.heads = t.lookup(l.key);
-    else if (t.has(l.key))
-        l.heads.emplace_back();
-    return l;
-}
-
-// Suggestions for every word not found, from one reading of the keys.
-void suggest(thes::Thesaurus& t, std::vector<thes::Lookup>& lookups) {
-    std::vector<std::pair<thes::Lookup*, thes::Suggester>> misses;
-    for (thes::Lookup& l : lookups)
-        if (l.heads.empty()) misses.emplace_back(&l, thes::Suggester(l.key));
-    if (misses.empty()) return;
-    t.each_key([&](std::string_view key) {
-        for (auto& miss : misses) miss.second.add(key);
-    });
-    for (auto& [lookup, suggester] : misses) lookup->suggestions = suggester.result();
-}
-
-int run(thes::Thesaurus& t, const Options& o, std::string& out) {
-    const thes::Style style = text_style();
+int run(thes::Thesaurus& t, const Options& o, const thes::Style& style, std::string& out) {
     if (o.mode == Mode::head) {
         thes::Entry entry;
         const bool found = t.entry(o.args[0], entry);
@@ -160,33 +194,35 @@ int run(thes::Thesaurus& t, const Options& o, std::string& out) {
             out = found ? thes::show_entry(entry, style) : "#" + thes::printable(o.args[0]) + ": no such head\n";
         return found ? 0 : 1;
     }
-    std::vector<thes::Lookup> lookups;
-    for (const std::string& word : o.args) lookups.push_back(look_up(t, word, o.mode == Mode::related));
-    suggest(t, lookups);
-    bool all_found = true;
-    for (const thes::Lookup& l : lookups) all_found = all_found && !l.heads.empty();
+    thes::Morphology morphology;
+    using Kind = thes::Lookup::Kind;
     if (o.mode == Mode::related) {
+        const std::vector<thes::Lookup> lookups = thes::find_keys(t, morphology, o.args);
+        if (!morphology.available()) std::fputs("thes: WordNet's data cannot be read: inflected forms are not looked up\n", stderr);
         thes::Relation relation;
-        const bool related = all_found && t.relation(lookups[0].key, lookups[1].key, relation);
+        const bool related = lookups[0].kind != Kind::miss && lookups[1].kind != Kind::miss &&
+                             t.relation(lookups[0].shown.front(), lookups[1].shown.front(), relation);
         if (o.json) {
             out = thes::json_relation(lookups[0], lookups[1], related ? &relation : nullptr);
         } else if (related) {
             out = thes::show_relation(lookups[0].asked, lookups[1].asked, relation, style);
         } else {
             for (const thes::Lookup& l : lookups)
-                if (l.heads.empty()) out += thes::show_miss(l.asked, l.suggestions);
+                if (l.kind == Kind::miss) out += thes::show_miss(l.asked, l.suggestions);
             out += "no score\n";
         }
         return related ? 0 : 1;
     }
+    const std::vector<thes::Lookup> lookups = thes::look_up(t, morphology, o.args);
+    if (!morphology.available()) std::fputs("thes: WordNet's data cannot be read: inflected forms are not looked up\n", stderr);
+    bool all_found = true;
+    for (const thes::Lookup& l : lookups) all_found = all_found && l.kind != Kind::miss;
     if (o.json) {
         out = thes::json_lookups(lookups);
     } else {
         for (std::size_t i = 0; i < lookups.size(); ++i) {
             if (i) out += '\n';
-            const thes::Lookup& l = lookups[i];
-            out += l.heads.empty() ? thes::show_miss(l.asked, l.suggestions)
-                                   : thes::show_lookup(l.asked, l.key, l.heads, style);
+            out += o.short_view ? thes::show_short(lookups[i], style) : thes::show_lookup(lookups[i], style);
         }
     }
     return all_found ? 0 : 1;
@@ -195,36 +231,34 @@ int run(thes::Thesaurus& t, const Options& o, std::string& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file size limit is a failed write with its reason, not a signal.
+    signal(SIGXFSZ, SIG_IGN);
     Options o;
     if (const int status = parse(argc, argv, o); status >= 0) return status;
     if (o.mode != Mode::head)
         for (const std::string& word : o.args)
             if (qz::lookup_key(word).empty()) return wrong_usage("'" + thes::printable(word) + "' has nothing to look up");
-    if (!find_database(o.db)) {
-        if (o.db.empty())
-            std::fprintf(stderr, "thes: no database here: neither thesaurus.sqlite nor run/thesaurus.sqlite exists.\n%s",
-                         how_to_make);
-        else
-            std::fprintf(stderr, "thes: no database at %s.\n%s", o.db.c_str(), how_to_make);
-        return 2;
-    }
+    const std::string db = find_database(o.db);
+    if (db.empty()) return 2;
+    qz::Database::one_thread_only();
+    const thes::Terminal terminal = thes::standard_output();
     std::string out;
     int status = 0;
     try {
-        thes::Thesaurus t(o.db);
-        status = run(t, o, out);
+        thes::Thesaurus t(db);
+        status = run(t, o, text_style(o, terminal), out);
     } catch (const thes::Not_thesaurus& e) {
-        std::fprintf(stderr, "thes: %s is not a thesaurus database: %s.\n%s", o.db.c_str(), e.what(), how_to_make);
+        std::fprintf(stderr, "thes: %s is not a thesaurus database: %s.\n%s", db.c_str(), e.what(), how_to_make);
         return 2;
     } catch (const qz::Db_error& e) {
-        std::fprintf(stderr, "thes: cannot read %s: %s\n", o.db.c_str(), e.what());
+        std::fprintf(stderr, "thes: cannot read %s: %s\n", db.c_str(), e.what());
         return 2;
     } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "thes: out of memory while reading %s\n", o.db.c_str());
+        std::fprintf(stderr, "thes: out of memory while reading %s\n", db.c_str());
         return 2;
     }
-    if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
-        std::perror("thes: cannot write the answer");
+    if (const std::string why = thes::write_answer(out, terminal, o.pager && !o.json); !why.empty()) {
+        std::fprintf(stderr, "thes: cannot write the answer: %s\n", why.c_str());
         return 2;
     }
     return status;

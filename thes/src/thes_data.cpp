@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 
+#include "lookup_key.h"
 #include "qz_db.h"
 
 namespace thes {
@@ -24,9 +25,16 @@ namespace {
 constexpr const char* schema_check =
     "SELECT (SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name IN ('objects', 'statements')), "
     "(SELECT count(*) FROM sqlite_schema WHERE name IN ('place_ids', 'relatedness', 'objects_by_key', 'key_list'))";
-constexpr const char* places_sql =
-    "SELECT word, seq, head_id, group_id, segment_id FROM place_ids WHERE key = ?1 ORDER BY seq";
-constexpr const char* has_sql = "SELECT 1 FROM place_ids WHERE key = ?1 LIMIT 1";
+// The places of a key, as the view place_ids gives them, from its tables:
+// preparing a view's query costs more than the query itself.
+#define KEY_PLACES(columns)                                                                               \
+    "SELECT " columns " FROM objects AS w "                                                                \
+    "JOIN statements AS s ON s.arg2_object = w.id AND s.link <> 'In' "                                    \
+    "JOIN objects AS sg ON sg.id = s.arg1_object AND sg.class = 'Segm' JOIN objects AS g ON g.id = sg.parent_id " \
+    "JOIN objects AS p ON p.id = g.parent_id "                                                             \
+    "WHERE w.key = ?1 AND s.link IN ('N', 'V', 'Adj', 'Adv', 'Int', 'Phr') "
+constexpr const char* places_sql = KEY_PLACES("w.name, s.id, p.parent_id, g.id, sg.id") "ORDER BY s.id";
+constexpr const char* has_sql = KEY_PLACES("1") "LIMIT 1";
 constexpr const char* place_sql =
     "SELECT word, seq, head_id, group_id, segment_id FROM place_ids WHERE seq = ?1";
 constexpr const char* head_sql =
@@ -36,19 +44,40 @@ constexpr const char* head_sql =
 constexpr const char* path_sql =
     "SELECT o.name FROM statements AS m JOIN objects AS o ON o.id = m.arg1_object "
     "WHERE m.link <> 'In' AND m.link = 'Ndx' AND m.arg2_object = ?1 ORDER BY m.id DESC";
-constexpr const char* group_sql = GROUP_WORDS "g.id = ?1 ORDER BY s.id";
+constexpr const char* group_sql = GROUP_WORDS "g.id = ?1 ORDER BY sg.id, s.id";
 constexpr const char* head_groups_sql = GROUP_WORDS "p.parent_id = ?1 ORDER BY s.id";
 constexpr const char* number_sql =
     "SELECT arg1_object FROM statements WHERE link = 'Ref' AND arg2_text = ?1 ORDER BY id LIMIT 1";
 constexpr const char* notes_sql =
     "SELECT link, coalesce(arg2_text, ''), coalesce(arg3_text, '') FROM statements "
     "WHERE arg1_object = ?1 AND link <> 'In' AND link IN ('Desc', 'Rel') ORDER BY id";
-constexpr const char* place_ids_sql =
-    "SELECT seq, segment_id, group_id, paragraph_id, head_id FROM place_ids WHERE key = ?1 ORDER BY seq";
+constexpr const char* place_ids_sql = KEY_PLACES("s.id, sg.id, g.id, p.id, p.parent_id") "ORDER BY s.id";
 constexpr const char* headings_sql =
     "SELECT arg1_object FROM statements WHERE link <> 'In' AND link = 'Ndx' AND arg2_object = ?1 ORDER BY id";
 constexpr const char* name_sql = "SELECT name FROM objects WHERE id = ?1";
+constexpr const char* number_of_sql =
+    "SELECT arg2_text FROM statements WHERE arg1_object = ?1 AND link <> 'In' AND link = 'Ref' ORDER BY id LIMIT 1";
+// Word keys are "word:Pf" (the part of speech and the first letter): every
+// entry of the word or phrase is between "word:" and "word;".
+constexpr const char* frequency_sql =
+    "SELECT coalesce(sum(count), 0) FROM frequencies WHERE key COLLATE NOCASE >= ?1 || ':' "
+    "AND key COLLATE NOCASE < ?1 || ';' AND dictionary = 'word keys'";
 constexpr const char* keys_sql = "SELECT keys FROM key_list ORDER BY id";
+
+// The six classes of the thesaurus by the numbers of their heads, as the
+// e-text's headings of classes II to VI hold them (180 to 315, 316 to
+// 449, ...); the e-text has no heading for class I (1 to 179). 0 for a
+// number outside them.
+constexpr const char* class_numerals[] = {"I", "II", "III", "IV", "V", "VI"};
+int class_of_number(const std::string& number) {
+    int n = 0;
+    for (std::size_t i = 0; i < number.size() && i < 5 && number[i] >= '0' && number[i] <= '9'; ++i)
+        n = n * 10 + (number[i] - '0');
+    constexpr int last_of_class[] = {179, 315, 449, 599, 819, 1000};
+    for (int c = 0; c < 6; ++c)
+        if (n >= 1 && n <= last_of_class[c]) return c + 1;
+    return 0;
+}
 
 // Adds the rows of a GROUP_WORDS query to `groups`, a group for each new id.
 void read_groups(qz::Query& q, std::vector<Group>& groups) {
@@ -70,9 +99,10 @@ void read_groups(qz::Query& q, std::vector<Group>& groups) {
 
 struct Thesaurus::Impl {
     explicit Impl(const std::string& path) : db(path, qz::Database::Mode::read_only) {
-        // Pages read through a mapping of the file, and every query of the
-        // run in one read transaction: one lock, one look at the file.
-        db.exec("PRAGMA query_only = 1; PRAGMA mmap_size = 268435456; BEGIN");
+        // Pages read into SQLite's cache (a fault on a page mapped from the
+        // file costs twenty times a read on a virtual machine), and every
+        // query of the run in one read transaction.
+        db.exec("PRAGMA query_only = 1; PRAGMA mmap_size = 0; PRAGMA cache_size = 256; BEGIN");
         qz::Query check(db, schema_check);
         std::int64_t tables = 0, lookups = 0;
         while (check.row()) {
@@ -102,10 +132,23 @@ struct Thesaurus::Impl {
         return h;
     }
 
+    // The text that a query of one id gives, "" when it gives none.
+    std::string text_by_id(const char* sql, std::int64_t id) {
+        qz::Query& q = query(sql);
+        q.integer(1, id);
+        std::string result;
+        while (q.row()) result = q.column_text(0);
+        return result;
+    }
+    std::string name(std::int64_t id) { return text_by_id(name_sql, id); }
+    // A head's number ("108a"), "" when it has none.
+    std::string number(std::int64_t head) { return text_by_id(number_of_sql, head); }
+
     // Completes a place read by places_sql or place_sql.
     Place place(qz::Query& q, std::map<std::int64_t, Group>& groups) {
         Place p;
         p.word = q.column_text(0);
+        p.key = qz::lookup_key(p.word);
         p.seq = q.column_integer(1);
         p.head_id = q.column_integer(2);
         const std::int64_t group_id = q.column_integer(3), segment_id = q.column_integer(4);
@@ -150,20 +193,32 @@ struct Thesaurus::Impl {
 Thesaurus::Thesaurus(const std::string& path) : impl_(std::make_unique<Impl>(path)) {}
 Thesaurus::~Thesaurus() = default;
 
-std::vector<Head_places> Thesaurus::lookup(const std::string& key) {
+std::vector<Head_places> Thesaurus::lookup(const std::vector<std::string>& keys) {
+    std::vector<Place> places;
+    std::map<std::int64_t, Group> groups;
+    for (const std::string& key : keys) {
+        qz::Query& q = impl_->query(places_sql);
+        q.text(1, key);
+        while (q.row()) places.push_back(impl_->place(q, groups));
+    }
+    std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.seq < b.seq; });
     std::vector<Head_places> result;
     std::map<std::int64_t, std::size_t> head_at;
-    std::map<std::int64_t, Group> groups;
-    qz::Query& q = impl_->query(places_sql);
-    q.text(1, key);
-    while (q.row()) {
-        Place p = impl_->place(q, groups);
+    for (Place& p : places) {
         auto [at, added] = head_at.try_emplace(p.head_id, result.size());
-        if (added) result.push_back({Head{p.head_id, "", "", "", {}}, {}});
+        if (added) result.push_back({Head{p.head_id, "", "", "", {}}, {}, "", 0});
         result[at->second].places.push_back(std::move(p));
     }
     for (Head_places& h : result) h.head = impl_->head(h.head.id);
     return result;
+}
+
+std::int64_t Thesaurus::frequency(const std::string& key) {
+    qz::Query& q = impl_->query(frequency_sql);
+    q.text(1, key);
+    std::int64_t count = 0;
+    while (q.row()) count = q.column_integer(0);
+    return count;
 }
 
 bool Thesaurus::has(const std::string& key) {
@@ -212,13 +267,18 @@ bool Thesaurus::relation(const std::string& key1, const std::string& key2, Relat
                            q.column_integer(4)});
         return ids;
     };
-    std::map<std::int64_t, std::vector<std::int64_t>> headings;  // of each head, the nearest first
+    // The headings of each head, the nearest first, and last its class:
+    // the class's heading where the e-text has one, else the class of its
+    // number (-1 to -6), so that two heads of class I meet there.
+    std::map<std::int64_t, std::vector<std::int64_t>> headings;
     auto headings_of = [&](std::int64_t head) -> const std::vector<std::int64_t>& {
         auto [at, added] = headings.try_emplace(head);
         if (added) {
             qz::Query& q = impl_->query(headings_sql);
             q.integer(1, head);
             while (q.row()) at->second.push_back(q.column_integer(0));
+            if (at->second.empty() || !impl_->name(at->second.back()).starts_with("CLASS "))
+                if (const int c = class_of_number(impl_->number(head))) at->second.push_back(-c);
         }
         return at->second;
     };
@@ -246,7 +306,7 @@ bool Thesaurus::relation(const std::string& key1, const std::string& key2, Relat
                     if (std::find(above_b.begin(), above_b.end(), h) != above_b.end() && ++shared == 1) at = h;
                 if (shared > 0) {
                     score = std::max(1, 12 - static_cast<int>(above_a.size() + above_b.size()) + 2 * shared);
-                    meets = "heading";
+                    meets = at < 0 ? "class" : "heading";
                 }
             }
             if (score > best) {
@@ -256,26 +316,15 @@ bool Thesaurus::relation(const std::string& key1, const std::string& key2, Relat
         }
     if (best < 0) return false;
     out.score = best;
-    out.place.clear();
-    qz::Query& name = impl_->query(name_sql);
-    name.integer(1, place);
-    while (name.row()) out.place = name.column_text(0);
+    out.place = place < 0 ? "CLASS " + std::string(class_numerals[-place - 1]) : impl_->name(place);
     return impl_->place_at(seq1, out.first, out.first_head) && impl_->place_at(seq2, out.second, out.second_head);
 }
 
-void Thesaurus::each_key(const std::function<void(std::string_view)>& take) {
+void Thesaurus::each_key_row(const std::function<void(std::string_view)>& take) {
     // Each row of the list fits a page of the file, which is read where it
     // stands: the keys are never copied.
     qz::Query& q = impl_->query(keys_sql);
-    while (q.row()) {
-        const std::string_view keys = q.column_bytes(0);
-        for (std::size_t at = 0; at < keys.size();) {
-            std::size_t end = keys.find('\n', at);
-            if (end == std::string_view::npos) end = keys.size();
-            take(keys.substr(at, end - at));
-            at = end + 1;
-        }
-    }
+    while (q.row()) take(q.column_bytes(0));
 }
 
 }  // namespace thes

@@ -48,16 +48,20 @@ struct Head {
 // One place of a word: the group it stands in, and which segment.
 struct Place {
     std::string word;  // the word as stored
+    std::string key;   // its lookup key
     std::int64_t seq = 0;
     std::int64_t head_id = 0;
     Group group;
     std::size_t segment = 0;  // index in group.segments
 };
 
-// The places of one word in one head, in the order of the e-text.
+// The places of one word in one head, in the order of the e-text, and
+// why the head stands where it does among the word's heads (thes_rank.h).
 struct Head_places {
     Head head;
     std::vector<Place> places;
+    std::string rank;     // "name", "places" or "order"
+    std::size_t count = 0;  // the places of the word and its phrases in the head's groups
 };
 
 struct Entry {
@@ -69,7 +73,7 @@ struct Entry {
 
 struct Relation {
     int score = 0;
-    std::string meets;  // segment, group, part of speech, head, heading; "" when they share no heading
+    std::string meets;  // segment, group, part of speech, head, heading, class; "" when they share no class
     std::string place;  // the object where they meet: its name
     Place first, second;
     Head first_head, second_head;
@@ -84,18 +88,23 @@ public:
     Thesaurus(const Thesaurus&) = delete;
     Thesaurus& operator=(const Thesaurus&) = delete;
 
-    // The places of the word with this lookup key, by head in order of the
-    // e-text; empty when there is none.
-    std::vector<Head_places> lookup(const std::string& key);
+    // The places of the words with these lookup keys, by head in order of
+    // the e-text; empty when there is none.
+    std::vector<Head_places> lookup(const std::vector<std::string>& keys);
     // Whether the word with this lookup key has a place.
     bool has(const std::string& key);
     // The entry of the head with this number; false when there is none.
     bool entry(const std::string& number, Entry& out);
     // The closest pair of places of the two keys; false when either has none.
     bool relation(const std::string& key1, const std::string& key2, Relation& out);
+    // How often the word or phrase with this lookup key stands as an entry
+    // of the thesaurus: its counts in the frequency dictionary of word keys.
+    std::int64_t frequency(const std::string& key);
     // Gives every lookup key of a word with a place, each once, in byte
-    // order, to `take`; a key is valid only while `take` runs.
-    void each_key(const std::function<void(std::string_view)>& take);
+    // order, to `take`, in rows of keys one a line (as the table key_list
+    // holds them, read where they stand); a row is valid only while `take`
+    // runs.
+    void each_key_row(const std::function<void(std::string_view)>& take);
 
 private:
     struct Impl;

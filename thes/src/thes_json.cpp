@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "thes_text.h"
+
 namespace thes {
 namespace {
 
@@ -26,10 +28,14 @@ std::string strings(const std::vector<std::string>& items) {
     return out + "]";
 }
 
-// The words of a group, segment by segment.
+// The words of a group as shown, segment by segment.
 std::string segments(const Group& g) {
     std::string out = "[";
-    for (std::size_t i = 0; i < g.segments.size(); ++i) out += (i ? ", " : "") + strings(g.segments[i].words);
+    for (std::size_t i = 0; i < g.segments.size(); ++i) {
+        std::vector<std::string> words;
+        for (const std::string& w : g.segments[i].words) words.push_back(shown_word(w));
+        out += (i ? ", " : "") + strings(words);
+    }
     return out + "]";
 }
 
@@ -44,18 +50,21 @@ std::string head_fields(const Head& h) {
 }
 
 std::string place(const Place& p) {
-    return "{\"word\": " + json_string(p.word) + ", \"pos\": " + json_string(p.group.pos) + ", \"group\": " +
+    return "{\"word\": " + json_string(shown_word(p.word)) + ", \"stored\": " + json_string(p.word) + ", \"pos\": " + json_string(p.group.pos) + ", \"group\": " +
            json_string(p.group.label) + ", \"segment\": " + std::to_string(p.segment) + ", \"segments\": " +
            segments(p.group) + "}";
 }
 
 std::string lookup(const Lookup& l) {
+    constexpr const char* answers[] = {"\"word\"", "\"base forms\"", "\"phrases\"", "null"};
+    const bool found = l.kind != Lookup::Kind::miss;
     std::string out = "{\"word\": " + json_string(l.asked) + ", \"key\": " + json_string(l.key) +
-                      ", \"found\": " + (l.heads.empty() ? "false" : "true");
-    if (l.heads.empty()) return out + ", \"suggestions\": " + strings(l.suggestions) + "}";
-    out += ", \"heads\": [";
+                      ", \"found\": " + (found ? "true" : "false") + ", \"answer\": " + answers[static_cast<int>(l.kind)];
+    if (!found) return out + ", \"suggestions\": " + strings(l.suggestions) + "}";
+    out += ", \"looked_up\": " + strings(l.shown) + ", \"see_also\": " + strings(l.see_also) + ", \"heads\": [";
     for (std::size_t i = 0; i < l.heads.size(); ++i) {
-        out += std::string(i ? ",\n    " : "\n    ") + "{" + head_fields(l.heads[i].head) + ", \"places\": [";
+        out += std::string(i ? ",\n    " : "\n    ") + "{" + head_fields(l.heads[i].head) + ", \"rank\": " +
+               json_string(l.heads[i].rank) + ", \"count\": " + std::to_string(l.heads[i].count) + ", \"places\": [";
         for (std::size_t j = 0; j < l.heads[i].places.size(); ++j)
             out += (j ? ", " : "") + place(l.heads[i].places[j]);
         out += "]}";
@@ -111,7 +120,7 @@ std::string json_relation(const Lookup& first, const Lookup& second, const Relat
         out += ", \"missing\": [";
         bool any = false;
         for (const Lookup* l : {&first, &second}) {
-            if (!l->heads.empty()) continue;
+            if (l->kind != Lookup::Kind::miss) continue;
             out += std::string(any ? ", " : "") + "{\"word\": " + json_string(l->asked) +
                    ", \"suggestions\": " + strings(l->suggestions) + "}";
             any = true;

@@ -2,8 +2,8 @@
 // run, for scripts. Names are given as stored (UTF-8; control bytes
 // escaped as JSON requires, a byte that is not UTF-8 as U+FFFD).
 //
-//   {"lookups": [{"word", "key", "found", "heads": [...]} or
-//                {"word", "key", "found": false, "suggestions": [...]}]}
+//   {"lookups": [{"word", "key", "found", "answer", "looked_up", "see_also", "heads": [...]} or
+//                {"word", "key", "found": false, "answer": null, "suggestions": [...]}]}
 //   {"entry": {...}} or {"entry": null, "number": "..."}
 //   {"related": {"words", "keys", "found", "score", "meets", "place", "places": [...]}}
 #pragma once
@@ -11,21 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "thes_answer.h"
 #include "thes_data.h"
 
 namespace thes {
 
-// One lookup, for the list of a run.
-struct Lookup {
-    std::string asked, key;
-    std::vector<Head_places> heads;      // empty when not found
-    std::vector<std::string> suggestions;
-};
-
 std::string json_lookups(const std::vector<Lookup>& lookups);
 std::string json_entry(const std::string& number, const Entry* entry);
-// `relation` is null when a word of the two is not found (its lookup has
-// no heads, and its suggestions).
+// `relation` is null when a word of the two is not found (its lookup is a
+// miss, with its suggestions).
 std::string json_relation(const Lookup& first, const Lookup& second, const Relation* relation);
 
 // A JSON string of the bytes.

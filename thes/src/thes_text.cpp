@@ -113,7 +113,7 @@ void show_group(std::string& out, const Group& group, const std::vector<bool>& m
             std::string after = mark && i + 1 == words.size() ? "*" : "";
             after += i + 1 < words.size() ? "," : s + 1 < group.segments.size() ? ";" : ".";
             w.put(mark && i == 0 ? " *" : " ");
-            w.put(printable(words[i]), lit ? highlight_on : nullptr);
+            w.put(printable(shown_word(words[i])), lit ? highlight_on : nullptr);
             w.put(after);
         }
     }
@@ -139,15 +139,49 @@ void show_head(std::string& out, const Head& head, const Style& style) {
     w.end();
 }
 
+// The first lines of a word's answer: what was looked up, and how many
+// places it has in how many heads.
+std::string header(const Lookup& l) {
+    std::size_t places = 0;
+    for (const Head_places& h : l.heads) places += h.places.size();
+    const std::string count = std::to_string(places) + (places == 1 ? " place" : " places") + " in " +
+                              std::to_string(l.heads.size()) + (l.heads.size() == 1 ? " head\n" : " heads\n");
+    const std::string asked = printable(l.asked);
+    // The keys, the first ten of a longer list.
+    auto list = [](const std::vector<std::string>& keys) {
+        constexpr std::size_t most = 10;
+        std::string out;
+        for (std::size_t i = 0; i < keys.size() && i < most; ++i) out += (i ? ", " : "") + printable(keys[i]);
+        return keys.size() > most ? out + ", ..." : out;
+    };
+    switch (l.kind) {
+    case Lookup::Kind::word:
+        return asked + ": " + count + (l.see_also.empty() ? "" : "see also: " + list(l.see_also) + "\n");
+    case Lookup::Kind::base_forms:
+        return asked + ": not in the thesaurus; showing " + list(l.shown) + "\n" + list(l.shown) + ": " + count;
+    case Lookup::Kind::phrases:
+        return asked + ": not in the thesaurus on its own; showing the " +
+               (l.shown.size() == 1 ? std::string("phrase that holds it: ")
+                                    : std::to_string(l.shown.size()) + " phrases that hold it: ") +
+               list(l.shown) + "\n" + count;
+    case Lookup::Kind::miss:
+        break;
+    }
+    return show_miss(l.asked, l.suggestions);
+}
+
 }  // namespace
 
-std::string show_lookup(const std::string& asked, const std::string& key, const std::vector<Head_places>& heads,
-                        const Style& style) {
-    std::size_t places = 0;
-    for (const Head_places& h : heads) places += h.places.size();
-    std::string out = printable(asked) + ": " + std::to_string(places) + (places == 1 ? " place" : " places") +
-                      " in " + std::to_string(heads.size()) + (heads.size() == 1 ? " head\n" : " heads\n");
-    for (const Head_places& h : heads) {
+std::string shown_word(const std::string& stored) {
+    std::string shown;
+    for (const char c : stored)
+        if (c != '|') shown += c;
+    return shown;
+}
+
+std::string show_lookup(const Lookup& l, const Style& style) {
+    std::string out = header(l);
+    for (const Head_places& h : l.heads) {
         out += '\n';
         show_head(out, h.head, style);
         // Each group once, with every segment the word stands in marked.
@@ -159,9 +193,41 @@ std::string show_lookup(const std::string& asked, const std::string& key, const 
             std::vector<bool> marked(group.segments.size(), false);
             for (const Place& p : h.places)
                 if (p.group.id == group.id && p.segment < marked.size()) marked[p.segment] = true;
-            show_group(out, group, marked, {key}, style);
+            show_group(out, group, marked, l.shown, style);
         }
     }
+    return out;
+}
+
+std::string show_short(const Lookup& l, const Style& style) {
+    std::string out = header(l);
+    for (const Head_places& h : l.heads)
+        for (const Place& p : h.places) {
+            // The head, the part of speech, then the segment's words while
+            // they fit, "..." where they do not.
+            std::string line = "#" + h.head.number + " " + printable(h.head.names) + "  " + p.group.pos + ".  ";
+            std::size_t width = 0;
+            for (const unsigned char c : line) width += (c & 0xC0) != 0x80;
+            const auto& words = p.group.segments.at(p.segment).words;
+            for (std::size_t i = 0; i < words.size(); ++i) {
+                const std::string word = printable(shown_word(words[i]));
+                std::size_t word_width = 0;
+                for (const unsigned char c : word) word_width += (c & 0xC0) != 0x80;
+                const std::size_t after = i + 1 < words.size() ? 5 : 0;  // ", ..." must still fit
+                if (width + word_width + after > style.width) {
+                    line += "...";
+                    break;
+                }
+                const bool lit = style.color && std::find(l.shown.begin(), l.shown.end(), qz::lookup_key(words[i])) != l.shown.end();
+                line += lit ? highlight_on + word + style_off : word;
+                width += word_width;
+                if (i + 1 < words.size()) {
+                    line += ", ";
+                    width += 2;
+                }
+            }
+            out += line + "\n";
+        }
     return out;
 }
 
@@ -190,13 +256,15 @@ std::string show_relation(const std::string& asked1, const std::string& asked2, 
     std::string out = printable(asked1) + " and " + printable(asked2) + ": " + std::to_string(relation.score) + "\n";
     if (relation.meets.empty())
         out += "  no place of the one shares a heading with a place of the other\n";
+    else if (relation.meets == "class")
+        out += "  they meet in " + printable(relation.place) + "\n";
     else if (relation.meets == "heading")
         out += "  they meet under the heading " + printable(relation.place) + "\n";
     else
         out += "  they meet in one " + relation.meets + "\n";
     const Place& a = relation.first;
     const Place& b = relation.second;
-    const std::string key_a = qz::lookup_key(a.word), key_b = qz::lookup_key(b.word);
+    const std::string key_a = a.key, key_b = b.key;
     // One head, and one group, where they share it; both words marked in it.
     out += '\n';
     show_head(out, relation.first_head, style);

@@ -4,14 +4,15 @@
 //
 // A place shows its group: segments separated by "; ", words by ", ",
 // the word's own segment between asterisks. Control bytes of a name are
-// shown as \xNN; the number a repeated group title was given ("#2") is
-// left out of its label.
+// shown as \xNN, words without the e-text's marks '|'; the number a
+// repeated group title was given ("#2") is left out of its label.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "printable.h"
+#include "thes_answer.h"
 #include "thes_data.h"
 
 namespace thes {
@@ -21,8 +22,14 @@ struct Style {
     std::size_t width = 78;
 };
 
-std::string show_lookup(const std::string& asked, const std::string& key, const std::vector<Head_places>& heads,
-                        const Style& style);
+// A word as shown: without the marks '|' that the e-text puts in some.
+std::string shown_word(const std::string& stored);
+
+// A word found (as it is, by its base forms or in phrases), or a miss.
+std::string show_lookup(const Lookup& lookup, const Style& style);
+// The same, one line per place: the head, the part of speech and the
+// word's own segment, cut at the width.
+std::string show_short(const Lookup& lookup, const Style& style);
 std::string show_miss(const std::string& asked, const std::vector<std::string>& suggestions);
 std::string show_entry(const Entry& entry, const Style& style);
 std::string show_relation(const std::string& asked1, const std::string& asked2, const Relation& relation,

@@ -28,23 +28,78 @@ protected:
 };
 
 // thes counts relatedness itself, from the ids of places; its scores are
-// those of the view.
-TEST_F(RealThes, RelatedScoresAreThoseOfTheView) {
-    for (const auto& [a, b, score] : std::vector<std::tuple<std::string, std::string, std::string>>{
-             {"car", "automobile", "20"}, {"light", "dark", "12"}, {"cut", "run", "10"}, {"noon", "string", "0"}}) {
+// those of the view, but where two heads of class I meet only in their
+// class, which the view, counting the e-text's headings alone, scores 0.
+TEST_F(RealThes, RelatedScoresAreThoseOfTheViewAndClassICounts) {
+    for (const auto& [a, b, view, score] : std::vector<std::tuple<std::string, std::string, std::string, std::string>>{
+             {"car", "automobile", "20", "20"}, {"light", "dark", "12", "12"}, {"cut", "run", "10", "10"},
+             {"noon", "string", "0", "7"}}) {
         EXPECT_EQ(rows(folder_ / "thesaurus.sqlite", "SELECT max(score) FROM relatedness WHERE key1 = '" + a +
                                                          "' AND key2 = '" + b + "'"),
-                  std::vector<std::string>{score})
+                  std::vector<std::string>{view})
             << a << " " << b;
         const Outcome related = thes({"--related", a, b});
         EXPECT_TRUE(related.out.starts_with(a + " and " + b + ": " + score + "\n")) << related.out;
     }
+    EXPECT_TRUE(thes({"--related", "noon", "string"}).out.starts_with("noon and string: 7\n  they meet in CLASS I\n"));
 }
 
+// Keys one edit away first, then by how often they stand in the thesaurus.
 TEST_F(RealThes, AMissGetsSuggestions) {
     const Outcome miss = thes({"lght"});
     EXPECT_EQ(miss.status, 1);
-    EXPECT_EQ(miss.out, "lght: not in the thesaurus; did you mean: light, lapt, last, lath, left?\n");
+    EXPECT_EQ(miss.out, "lght: not in the thesaurus; did you mean: light, right, slight, list, lost?\n");
+}
+
+// The forms a writer types: each is answered by its base form (status 0),
+// and a form that is a key of its own names its base forms too.
+TEST_F(RealThes, InflectedFormsAreAnsweredByTheirBaseForms) {
+    const std::pair<const char*, const char*> forms[] = {
+        {"houses", "house"},   {"cars", "car"},       {"women", "woman"},  {"mice", "mouse"},   {"went", "go"},
+        {"ran", "run"},        {"took", "take"},      {"bigger", "big"},   {"happier", "happy"}, {"walking", "walk"},
+        {"walked", "walk"},    {"lit", "light"},      {"children", "child"}, {"hottest", "hot"},  {"tried", "try"},
+        {"studies", "study"},  {"geese", "goose"},
+    };
+    for (const auto& [form, base] : forms) {
+        const Outcome r = thes({form});
+        EXPECT_EQ(r.status, 0) << form;
+        EXPECT_TRUE(r.out.starts_with(std::string(form) + ": not in the thesaurus; showing " + base + "\n")) << r.out;
+    }
+    for (const auto& [form, see_also] : std::vector<std::pair<std::string, std::string>>{
+             {"running", "run"}, {"better", "good, well"}, {"saw", "see"}, {"thought", "think"}, {"worse", "bad"}}) {
+        const Outcome r = thes({form});
+        EXPECT_EQ(r.status, 0) << form;
+        EXPECT_NE(r.out.find("\nsee also: " + see_also + "\n"), std::string::npos) << r.out;
+    }
+}
+
+// The main sense first: the head named after the word, then where the
+// word and its phrases stand most often.
+TEST_F(RealThes, TheMainSenseComesFirst) {
+    for (const auto& [word, first] : std::vector<std::pair<std::string, std::string>>{
+             {"light", "#420 Light"}, {"love", "#897 Love"}, {"good", "#618 Good"}, {"house", "#189 Abode"}}) {
+        const Outcome r = thes({"--short", word});
+        EXPECT_EQ(r.status, 0);
+        const std::size_t second_line = r.out.find('\n') + 1;
+        EXPECT_EQ(r.out.substr(second_line, first.size() + 2), first + "  ") << r.out;
+    }
+}
+
+TEST_F(RealThes, AWordInsidePhrasesOnlyIsAnsweredByThem) {
+    const Outcome r = thes({"speak"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.out.starts_with("speak: not in the thesaurus on its own; showing the 30 phrases that hold it: "
+                                  "not speak, not speak well of, nothing to speak of, so to speak, "))
+        << r.out;
+    EXPECT_NE(r.out.find("*speak out"), std::string::npos);
+}
+
+// Slurs of the thesaurus that the spelling dictionary marks are never
+// suggested; the words themselves are still found.
+TEST_F(RealThes, MarkedWordsAreNotSuggested) {
+    const Outcome r = thes({"nigge"});  // one edit from a slur of the e-text
+    EXPECT_EQ(r.out, "nigge: not in the thesaurus; did you mean: niggle, nice, tinge, bilge, hinge?\n");
+    EXPECT_EQ(thes({"nigger"}).status, 0);
 }
 
 }  // namespace

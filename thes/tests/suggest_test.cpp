@@ -30,6 +30,31 @@ TEST(Suggestions, NearKeysFirstThenKeysThatBeginTheSameWay) {
     EXPECT_EQ(thes::suggestions("zz", keys), (std::vector<std::string>{}));
 }
 
+// Words people can type: no key without a letter, none that begins with
+// a digit or a mark or holds one unless the word asked for does, none
+// that the spelling dictionary marks.
+TEST(Suggestions, OnlyWordsPeopleCanType) {
+    const std::vector<std::string_view> keys = {"'", "1st", "a$", "a1", "coin", "coon", "corn", "o'clock", "-a"};
+    EXPECT_EQ(thes::suggestions("coan", keys), (std::vector<std::string>{"coin", "corn"}));
+    EXPECT_EQ(thes::suggestions("a", keys), (std::vector<std::string>{}));
+    EXPECT_EQ(thes::suggestions("a2", keys), (std::vector<std::string>{"a$", "a1", "-a"}));
+    EXPECT_EQ(thes::suggestions("o'clok", keys), (std::vector<std::string>{"o'clock"}));
+}
+
+// Within a tier the word that stands most often comes first; the phrases
+// that hold the word itself are answers, not suggestions.
+TEST(Suggestions, ByFrequencyWithinATierAndPhrasesOfTheWord) {
+    thes::Suggester s("lght", {"lit"});
+    for (const std::string_view k : {"left", "lift", "light", "light up", "lit up", "night", "sight"}) s.add(k);
+    const auto count = [](const std::string& k) -> std::int64_t { return k == "sight" ? 9 : k == "left" ? 5 : 1; };
+    // One edit; then two edits or a phrase with a word one edit away, by frequency, then by shared start.
+    EXPECT_EQ(s.result(count), (std::vector<std::string>{"light", "sight", "left", "lift", "light up"}));
+    EXPECT_EQ(s.phrases(), std::vector<std::string>{"lit up"});
+    EXPECT_TRUE(thes::holds_word("so to speak", "speak"));
+    EXPECT_TRUE(thes::holds_word("well-spoken", "well"));
+    EXPECT_FALSE(thes::holds_word("speaker", "speak"));
+}
+
 TEST(Json, StringsAreEscapedAndReadBack) {
     const std::string cases[] = {"plain", "quote \" and \\ backslash", "sans fa\x0Don", "tab\there",
                                  "\xC3\xA7" "a", "\xE2\x88\x9E", "\x7F"};

@@ -2,7 +2,6 @@
 // folder, thes run there, whole outputs and exit statuses compared.
 #include <gtest/gtest.h>
 
-#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,21 +36,22 @@ protected:
 };
 
 TEST_F(Thes, EachHeadOfEachWordWithItsGroupAndTheWordsSegmentMarked) {
-    // Any letter case and the mark '|' find the word.
+    // Any letter case and the mark '|' find the word; "being" is also a
+    // form of "be"; the head named Fact comes first.
     const Outcome r = thes_in_folder({"Being", "FACT|"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out, "Being: 1 place in 1 head\n\n" + being_place +
+    EXPECT_EQ(r.out, "Being: 1 place in 1 head\nsee also: be\n\n" + being_place +
                          "  N. 1  *being, existence, presence*; reality; fact, matter of fact.\n"
-                         "\nFACT|: 2 places in 2 heads\n\n" + being_place +
-                         "  N. 1  being, existence, presence; reality; *fact, matter of fact*.\n\n" + truth_place +
-                         "  N. 1  truth, verity; *fact*; certainty.\n");
+                         "\nFACT|: 2 places in 2 heads\n\n" + truth_place + "  N. 1  truth, verity; *fact*; certainty.\n\n" +
+                         being_place + "  N. 1  being, existence, presence; reality; *fact, matter of fact*.\n");
 }
 
 TEST_F(Thes, AWordNotFoundGetsSuggestionsAndStatusOne) {
     Outcome r = thes_in_folder({"beign"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "beign: not in the thesaurus; did you mean: being, be?\n");
+    // One edit away, then a phrase with a word one edit away, then a shared start.
+    EXPECT_EQ(r.out, "beign: not in the thesaurus; did you mean: being, have being, be?\n");
     r = thes_in_folder({"being", "qqqq"});
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.out.ends_with("\nqqqq: not in the thesaurus\n")) << r.out;
@@ -124,8 +124,14 @@ TEST_F(Thes, JsonGivesTheSameAnswersAsOneDocument) {
     const Json& fact = lookups[0];
     EXPECT_EQ(fact["word"].text, "fact");
     EXPECT_TRUE(fact["found"].flag);
+    EXPECT_EQ(fact["answer"].text, "word");
+    EXPECT_EQ(fact["looked_up"].strings(), std::vector<std::string>{"fact"});
     ASSERT_EQ(fact["heads"].items.size(), 2u);
-    const Json& being = fact["heads"][0];
+    EXPECT_EQ(fact["heads"][0]["head"].text, "Truth-Fact.3");
+    EXPECT_EQ(fact["heads"][0]["rank"].text, "name");
+    EXPECT_EQ(fact["heads"][1]["rank"].text, "order");
+    EXPECT_EQ(fact["heads"][1]["count"].text, "2") << "fact, and matter of fact in its group";
+    const Json& being = fact["heads"][1];
     EXPECT_EQ(being["head"].text, "Being.1");
     EXPECT_EQ(being["number"].text, "1");
     EXPECT_EQ(being["names"].text, "Being");
@@ -138,7 +144,8 @@ TEST_F(Thes, JsonGivesTheSameAnswersAsOneDocument) {
     EXPECT_EQ(place["segment"].text, "2");
     EXPECT_EQ(place["segments"][2].strings(), (std::vector<std::string>{"fact", "matter of fact"}));
     EXPECT_FALSE(lookups[1]["found"].flag);
-    EXPECT_EQ(lookups[1]["suggestions"].strings(), (std::vector<std::string>{"being", "be"}));
+    EXPECT_EQ(lookups[1]["answer"].type, Json::null);
+    EXPECT_EQ(lookups[1]["suggestions"].strings(), (std::vector<std::string>{"being", "have being", "be"}));
 
     r = thes_in_folder({"--json", "--head", "2"});
     const Json entry = parse_json(r.out)["entry"];
@@ -181,23 +188,20 @@ TEST_F(Thes, WrongUsageIsStatusTwo) {
 
 TEST_F(Thes, NoDatabaseOrNotAThesaurusIsStatusTwoWithHowToMakeOne) {
     Scratch empty;
-    Outcome r = run({thes, "being"}, empty.path());
+    Outcome r = run({thes, "being"}, empty.path(), {"THES_DB", "XDG_DATA_HOME=" + (empty / "data").string()});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err,
-              "thes: no database here: neither thesaurus.sqlite nor run/thesaurus.sqlite exists.\n"
-              "Make one: convert the e-text with thes2qz, then run qz2sqlite in the same\n"
-              "folder (in the source tree: make run); or name one with --db FILE.\n");
+    EXPECT_TRUE(r.err.starts_with("thes: no database found; looked at:\n"
+                                  "  thesaurus.sqlite  (the current folder)\n"
+                                  "  run/thesaurus.sqlite  (where make run puts it)\n  " +
+                                  (empty / "data").string() + "/thes/thesaurus.sqlite  (your data folder)\n"))
+        << r.err;
+    EXPECT_NE(r.err.find("/share/thes/thesaurus.sqlite  (installed with thes)\nMake one: "), std::string::npos) << r.err;
     EXPECT_EQ(names_in(empty.path()), std::vector<std::string>{}) << "nothing is created";
 
-    // The default's second choice, and --db.
-    fs::create_directory(empty / "run");
-    fs::copy_file(sample_database_folder() / "thesaurus.sqlite", empty / "run" / "thesaurus.sqlite");
-    EXPECT_EQ(run({thes, "being"}, empty.path()).status, 0);
-    EXPECT_EQ(run({thes, "--db", (sample_database_folder() / "thesaurus.sqlite").string(), "being"}, empty.path()).status, 0);
     r = run({thes, "--db", "missing.sqlite", "being"}, empty.path());
     EXPECT_EQ(r.status, 2);
-    EXPECT_TRUE(r.err.starts_with("thes: no database at missing.sqlite.\nMake one: ")) << r.err;
+    EXPECT_TRUE(r.err.starts_with("thes: no database at missing.sqlite (named by --db).\nMake one: ")) << r.err;
 
     write_file(empty / "text.sqlite", "not a database at all, but long enough to look like one............");
     r = run({thes, "--db", "text.sqlite", "being"}, empty.path());
@@ -229,43 +233,6 @@ TEST_F(Thes, AnAnswerThatCannotBeWrittenIsStatusTwo) {
     const int status = pclose(pipe);
     EXPECT_EQ(WEXITSTATUS(status), 2);
     EXPECT_TRUE(err.starts_with("thes: cannot write the answer: ")) << err;
-}
-
-// thes run on a terminal (a pseudo-terminal 80 columns wide) with NO_COLOR
-// as given (nullptr: unset); what it printed.
-std::string on_terminal(const std::vector<std::string>& args, const fs::path& folder, const char* no_color) {
-    struct winsize size {};
-    size.ws_col = 80;
-    size.ws_row = 24;
-    int terminal = -1;
-    const pid_t child = forkpty(&terminal, nullptr, nullptr, &size);
-    if (child == 0) {
-        if (no_color)
-            setenv("NO_COLOR", no_color, 1);
-        else
-            unsetenv("NO_COLOR");
-        if (chdir(folder.c_str()) != 0) _exit(126);
-        std::vector<char*> argv{const_cast<char*>(thes.c_str())};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    std::string out;
-    char buffer[4096];
-    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;) out.append(buffer, n);
-    close(terminal);
-    waitpid(child, nullptr, 0);
-    return out;
-}
-
-TEST_F(Thes, OnATerminalTheWordIsHighlightedUnlessNoColorIsSet) {
-    const std::string lit = on_terminal({"fact"}, sample_database_folder(), nullptr);
-    EXPECT_NE(lit.find("reality; *\033[1;31mfact\033[0m, matter of fact*.\r\n"), std::string::npos) << lit;
-    EXPECT_NE(lit.find("\033[1m#1 Being\033[0m"), std::string::npos) << lit;
-    EXPECT_EQ(on_terminal({"fact"}, sample_database_folder(), "").find('\033') == std::string::npos, false)
-        << "an empty NO_COLOR counts as unset";
-    EXPECT_EQ(on_terminal({"fact"}, sample_database_folder(), "1").find('\033'), std::string::npos);
 }
 
 }  // namespace

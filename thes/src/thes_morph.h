@@ -1,0 +1,30 @@
+// Inflected forms: the base forms of a word by WordNet's own morphology
+// (the library of the Debian package wordnet-dev, with its data from
+// wordnet-base): "went" -> "go", "mice" -> "mouse", "bigger" -> "big",
+// "running" -> "run", "lit" -> "light".
+//
+// WordNet's data are opened on first use, once a run. Where they cannot
+// be read (the library looks where it was built to, or where its own
+// WNSEARCHDIR says), `available` is false and every word has no base
+// form: the lookup goes on without them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace thes {
+
+class Morphology {
+public:
+    // Whether WordNet's data could be opened (opening them on first call).
+    bool available();
+    // The base forms of a lookup key in every part of speech (nouns, verbs,
+    // adjectives, adverbs, in this order), each once, never the key itself;
+    // none when the data are not available.
+    std::vector<std::string> base_forms(const std::string& key);
+
+private:
+    int state_ = 0;  // 0 not tried, 1 available, -1 not available
+};
+
+}  // namespace thes
