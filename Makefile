@@ -4,6 +4,7 @@
 #   make test     build and run every test, in a normal and a sanitizer build (needs GoogleTest)
 #   make install  build the programs and install them under PREFIX (bin/, share/man/man1/, share/thes/)
 #   make bench    time the three programs on the real e-text (converter, load, lookups, thes --serve)
+#                 and the converter on repeated names
 #   make bench-serve  the load test of thes --serve alone
 #   make axe      install axe-core from the npm registry, for the accessibility test of the pages
 #   make bench-compare BASE=rev  time the converter of a revision against this one
@@ -84,7 +85,8 @@ install:
 	$(call build_in,$(BUILD_DIR),$(PROGRAMS) $(call if_loader,qz2sqlite thes))
 	cmake --install "$(BUILD_DIR)" --prefix "$(PREFIX)"
 
-# Times the converter against the I/O floor on the real e-text (or THES=path).
+# Times the converter against the I/O floor on the real e-text (or THES=path),
+# and on a line that repeats one word 2,500 to 40,000 times.
 BENCH_THES ?= $(if $(filter examples/sample.asc,$(THES)),../shared/data/thes1911-r15a.asc,$(THES))
 BENCH_RUNS ?= 5
 bench:
@@ -92,6 +94,7 @@ bench:
 	$(CONFIGURE)
 	$(call build_in,$(BUILD_DIR),thes2qz thes2qz_bench thes2qz_floor $(call if_loader,qz2sqlite qz2sqlite_bench thes thes_bench))
 	"$(BIN)/thes2qz_bench" "$(BENCH_THES)" "$(BIN)/thes2qz" "$(BIN)/thes2qz_floor" $(BENCH_RUNS)
+	"$(BIN)/thes2qz_bench" --repeats "$(BIN)/thes2qz" $(BENCH_RUNS)
 	$(QZ_BENCH)
 	$(THES_BENCH)
 	$(SERVE_BENCH)

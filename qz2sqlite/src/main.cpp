@@ -3,8 +3,8 @@
 //   qz2sqlite [DIR] [-o FILE]
 //
 // Exit status: 0 loaded (whatever the findings), 1 a file could not be
-// read or the database could not be written (out of memory included), 2
-// wrong usage.
+// read or the database could not be written (out of memory included), or
+// the answer to --help or --version could not be written; 2 wrong usage.
 #include <fcntl.h>
 #include <malloc.h>
 #include <sqlite3.h>
@@ -26,18 +26,29 @@ constexpr const char* usage =
     "Usage: qz2sqlite [DIR] [-o FILE]\n"
     "Loads the outputs of thes2qz in DIR (default: the current folder) into the\n"
     "SQLite database FILE (default: DIR/thesaurus.sqlite) and prints an integrity\n"
-    "report. Reads class1.QZ, class2.qz, ... while they exist, remarks.qz, words.qz,\n"
-    "out_dict.txt and out_comp.txt. The database is built beside FILE and replaces\n"
-    "it only when complete.\n"
+    "report. Reads class1.QZ, class2.qz, ... up to the last one there (a gap is a\n"
+    "failure), remarks.qz, words.qz, out_dict.txt and out_comp.txt. The database\n"
+    "is built beside FILE and replaces it only when complete.\n"
     "\n"
     "  -o FILE     the database to write (a path, never a URI); only an absent\n"
-    "              path or a regular file is replaced\n"
+    "              path or a regular file is replaced, and a symbolic link in a\n"
+    "              sticky folder such as /tmp is followed only when it is yours\n"
+    "              or the folder owner's\n"
     "  -h, --help  print this help\n"
     "  --version   print the version\n"
     "\n"
-    "Exit status: 0 loaded, 1 a file could not be read or the database could not\n"
-    "be written (out of memory included), 2 wrong usage. A failed or interrupted\n"
-    "load leaves the old FILE as it was. See qz2sqlite(1).\n";
+    "Exit status: 0 loaded, 1 a file could not be read, the database could not be\n"
+    "written (out of memory included) or this help could not be written, 2 wrong\n"
+    "usage. Status 1 and an interrupted load leave the old FILE as it was. See\n"
+    "qz2sqlite(1).\n";
+
+// The answer to --help or --version written out: a write that fails is
+// one message and the status 1, as every other failure.
+int answered() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    std::fprintf(stderr, "qz2sqlite: cannot write to standard output: %s\n", std::strerror(errno));
+    return 1;
+}
 
 int wrong_usage(const std::string& why) {
     std::fprintf(stderr, "qz2sqlite: %s\nTry 'qz2sqlite --help'.\n", why.c_str());
@@ -84,11 +95,11 @@ int run(int argc, char** argv) {
         const std::string_view arg = argv[i];
         if (!options_end && (arg == "-h" || arg == "--help")) {
             std::fputs(usage, stdout);
-            return 0;
+            return answered();
         }
         if (!options_end && arg == "--version") {
             std::fputs("qz2sqlite " QZ2SQLITE_VERSION "\n", stdout);
-            return 0;
+            return answered();
         }
         if (!options_end && arg == "--") {
             options_end = true;

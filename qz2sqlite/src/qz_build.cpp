@@ -3,7 +3,13 @@
 // and the swap; every failure, out of memory included, becomes one message.
 #include "qz_build.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -36,11 +42,51 @@ struct File_closer {
 };
 using File = std::unique_ptr<std::FILE, File_closer>;
 
+// Why `path`, which cannot be opened (ENOENT), is no missing file: "" when
+// nothing is there, else the symbolic link that names nothing.
+std::string dangling_link(const std::string& path) {
+    char to[PATH_MAX];
+    const ssize_t size = readlink(path.c_str(), to, sizeof to);
+    if (size < 0) return "";
+    return "it is a symbolic link to " + std::string(to, static_cast<std::size_t>(size)) + ", which does not exist";
+}
+
+// The file at `path`, open; null only when `may_be_missing` and nothing is
+// there at all. Throws for a file that is there and cannot be read.
 File open_input(const std::string& path, bool may_be_missing) {
     File file(std::fopen(path.c_str(), "rb"));
-    if (!file && !(may_be_missing && errno == ENOENT))
-        throw Build_error("cannot read " + path + ": " + std::strerror(errno));
+    if (file) return file;
+    const int error = errno;
+    const std::string dangling = error == ENOENT ? dangling_link(path) : "";
+    if (!dangling.empty()) throw Build_error("cannot read " + path + ": " + dangling);
+    if (!(may_be_missing && error == ENOENT)) throw Build_error("cannot read " + path + ": " + std::strerror(error));
     return file;
+}
+
+std::string class_file(int n) { return "class" + std::to_string(n) + ".qz"; }
+
+// The highest N of a "classN.qz" in `dir` (N from 2, written as the
+// converter writes it), or 0 when there is none or `dir` cannot be listed.
+int last_class_file(const std::string& dir) {
+    DIR* entries = opendir(dir.empty() ? "." : dir.c_str());
+    if (!entries) return 0;
+    int last = 0;
+    while (const dirent* entry = readdir(entries)) {
+        const std::string_view name = entry->d_name;
+        if (!name.starts_with("class") || !name.ends_with(".qz")) continue;
+        const std::string_view digits = name.substr(5, name.size() - 8);
+        if (digits.empty() || digits.size() > 9 || digits[0] == '0' ||
+            digits.find_first_not_of("0123456789") != std::string_view::npos)
+            continue;
+        last = std::max(last, std::stoi(std::string(digits)));
+    }
+    closedir(entries);
+    return last;
+}
+
+bool is_there(const std::string& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0;
 }
 
 // One line on the terminal, rewritten in place: the file, and the line
@@ -61,13 +107,23 @@ void load_one(Loader& loader, const std::string& dir, const Input& input, File f
 }
 
 // Loads the files in their order; `first` is "class1.QZ", opened already.
+// The class files from class2.qz on are read while they exist; one that is
+// missing where a later one is there (a gap, which the converter never
+// leaves) fails the load. Where `dir` cannot be listed, only the file
+// right after the missing one is looked for.
 void load_files(Loader& loader, const std::string& dir, File first, const Progress& progress) {
     load_one(loader, dir, {"class1.QZ", File_role::class_file}, std::move(first), progress);
+    const int last = last_class_file(dir);
     for (int n = 2;; ++n) {
-        const std::string name = "class" + std::to_string(n) + ".qz";
-        File file = open_input(join(dir, name), true);
-        if (!file) break;
-        load_one(loader, dir, {name, File_role::class_file}, std::move(file), progress);
+        File file = open_input(join(dir, class_file(n)), true);
+        if (!file) {
+            const int later = is_there(join(dir, class_file(n + 1))) ? n + 1 : n < last ? last : 0;
+            if (later)
+                throw Build_error("cannot read " + join(dir, class_file(n)) + ": " + std::strerror(ENOENT) +
+                                  ", and " + class_file(later) + " is there: a class file of the conversion is missing");
+            break;
+        }
+        load_one(loader, dir, {class_file(n), File_role::class_file}, std::move(file), progress);
     }
     const Input rest[] = {{"remarks.qz", File_role::remarks},
                           {"words.qz", File_role::word_index},
@@ -119,10 +175,13 @@ int build_database(const Build_options& options, std::FILE* report, std::FILE* e
         } catch (const Db_error& e) {
             throw Build_error("cannot write " + target + ": " + e.what());
         }
-        temporary.swap_in();
+        const std::string not_synced = temporary.swap_in();
         progress_note(options.progress, nullptr);
         std::fwrite(text.data(), 1, text.size(), report);
         std::fflush(report);
+        if (!not_synced.empty())
+            std::fprintf(errors, "qz2sqlite: warning: %s is loaded and in place, but %s: a crash of the system now "
+                                 "may bring back the old file\n", target.c_str(), not_synced.c_str());
         return 0;
     } catch (const Build_error& e) {
         failure = e.what();

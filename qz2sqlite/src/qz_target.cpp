@@ -1,4 +1,5 @@
-// The target and its temporary file: checks, leftovers, locks, signals, the swap.
+// The target and its temporary file: the target's links, leftovers, locks,
+// signals, the swap.
 #include "qz_target.h"
 
 #include <dirent.h>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,6 +20,8 @@ namespace {
 
 constexpr const char* marker = ".qz2sqlite-";
 constexpr std::size_t random_part = 6;  // mkstemp's XXXXXX
+// The names of the temporary files in a folder that cannot be listed.
+constexpr int slots = 16;
 constexpr int handled_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGALRM, SIGUSR1, SIGUSR2};
 
 std::string folder_of(const std::string& path) {
@@ -37,6 +41,7 @@ const char* kind_of(mode_t mode) {
     if (S_ISBLK(mode)) return "a block device";
     if (S_ISFIFO(mode)) return "a FIFO";
     if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISLNK(mode)) return "a symbolic link";
     return "not a regular file";
 }
 
@@ -53,6 +58,46 @@ bool replaceable(const std::string& path, const std::string& target, mode_t& mod
                                        "; only a regular file is replaced, and it is left as it is");
     mode = st.st_mode;
     return true;
+}
+
+// Refuses the link `link` (its lstat in `st`) where the kernel's
+// protected_symlinks rule would not follow it: in a sticky folder that
+// anyone may write to, a link that is neither the user's nor the folder
+// owner's.
+void check_link_owner(const std::string& link, const struct stat& st, const std::string& target) {
+    struct stat folder {};
+    if (stat(folder_of(link).c_str(), &folder) != 0) throw cannot_write(target, std::strerror(errno));
+    const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+    if (!shared || st.st_uid == geteuid() || st.st_uid == folder.st_uid) return;
+    throw cannot_write(target, (link == target ? std::string("it is") : "it leads to " + link + ",") +
+                                   " a symbolic link of user " + std::to_string(st.st_uid) +
+                                   " in a sticky folder that anyone may write to; such a link is followed only "
+                                   "when it is yours or the folder owner's, and it is left as it is");
+}
+
+// The path to replace for `target`: the target itself, or the file at the
+// end of its symbolic links. Throws for a link that is refused or names
+// nothing.
+std::string resolve_target(const std::string& target) {
+    std::string path = target;
+    for (int links = 0;; ++links) {
+        struct stat st {};
+        if (lstat(path.c_str(), &st) != 0) {
+            if (errno == ENOENT && links > 0)
+                throw cannot_write(target, "it is a symbolic link to " + path +
+                                               ", which does not exist; it is left as it is");
+            return path;
+        }
+        if (!S_ISLNK(st.st_mode)) return path;
+        if (links == 40) throw cannot_write(target, std::strerror(ELOOP));
+        check_link_owner(path, st, target);
+        char to[PATH_MAX];
+        const ssize_t size = readlink(path.c_str(), to, sizeof to);
+        if (size < 0) throw cannot_write(target, std::strerror(errno));
+        if (static_cast<std::size_t>(size) == sizeof to) throw cannot_write(target, std::strerror(ENAMETOOLONG));
+        const std::string next(to, static_cast<std::size_t>(size));
+        path = next.starts_with('/') ? next : folder_of(path) + "/" + next;
+    }
 }
 
 // ---- the signals ----
@@ -102,25 +147,13 @@ private:
     sigset_t old_;
 };
 
-// ---- the folder's lock and the leftovers ----
+// ---- the temporary files of a folder ----
 
-class Folder_lock {
-public:
-    explicit Folder_lock(const std::string& folder)
-        : fd_(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
-    ~Folder_lock() {
-        if (fd_ >= 0) close(fd_);
-    }
-    // Without a folder that can be opened, there is nothing to lock or look in.
-    bool usable() const { return fd_ >= 0; }
-    void lock(int how) {
-        if (fd_ >= 0) flock(fd_, how);
-    }
-    int fd() const { return fd_; }
-
-private:
-    int fd_;
-};
+std::string slot_name(int slot) {
+    char name[random_part + 1];
+    std::snprintf(name, sizeof name, "slot%02d", slot);
+    return name;
+}
 
 bool is_temporary_name(const char* name, const std::string& prefix) {
     const std::size_t length = std::strlen(name);
@@ -133,35 +166,47 @@ bool is_temporary_name(const char* name, const std::string& prefix) {
     return true;
 }
 
-// Removes the temporary files of `base` in the folder that no load holds.
-void remove_leftovers(Folder_lock& folder, const std::string& base) {
-    const int listing = dup(folder.fd());
+// Removes the file `name` of the folder `dir` when it is a leftover: a
+// regular file that no load holds, still named so once locked.
+void remove_if_leftover(int dir, const char* name) {
+    const int fd = openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat held {}, named {};
+    if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        fstatat(dir, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == held.st_ino &&
+        named.st_dev == held.st_dev)
+        unlinkat(dir, name, 0);
+    close(fd);
+}
+
+// Removes the temporary files of `prefix` ("TARGET.qz2sqlite-") that no
+// load holds: every one a listing of the folder shows, or, where it
+// cannot be listed, those of the slot names.
+void remove_leftovers(int dir, bool listed, const std::string& prefix) {
+    if (!listed) {
+        for (int slot = 0; slot < slots; ++slot) remove_if_leftover(dir, (prefix + slot_name(slot)).c_str());
+        return;
+    }
+    const int listing = dup(dir);
     if (listing < 0) return;
-    DIR* dir = fdopendir(listing);
-    if (!dir) {
+    DIR* entries = fdopendir(listing);
+    if (!entries) {
         close(listing);
         return;
     }
-    const std::string prefix = base + marker;
-    while (const dirent* entry = readdir(dir)) {
-        if (!is_temporary_name(entry->d_name, prefix)) continue;
-        const int fd = openat(folder.fd(), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) continue;
-        struct stat held {}, named {};
-        if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            fstatat(folder.fd(), entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == held.st_ino &&
-            named.st_dev == held.st_dev)
-            unlinkat(folder.fd(), entry->d_name, 0);
-        close(fd);
-    }
-    closedir(dir);
+    while (const dirent* entry = readdir(entries))
+        if (is_temporary_name(entry->d_name, prefix)) remove_if_leftover(dir, entry->d_name);
+    closedir(entries);
 }
 
-bool sync_path(const std::string& path, int flags) {
-    const int fd = open(path.c_str(), flags | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool synced = fsync(fd) == 0;
-    return close(fd) == 0 && synced;
+// Whether `fd`, a file just made as `name` in `dir`, is this load's: it
+// takes the lock, and the name still names it. A load that took it for a
+// leftover in the moment before holds the lock or has removed it.
+bool claim(int fd, int dir, const std::string& name) {
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return false;
+    struct stat held {}, named {};
+    return fstat(fd, &held) == 0 && fstatat(dir, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           named.st_ino == held.st_ino && named.st_dev == held.st_dev;
 }
 
 }  // namespace
@@ -171,49 +216,62 @@ std::string base_name(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-Temporary_file::Temporary_file(const std::string& target) : target_(target), real_(target) {
-    struct stat st {};
-    if (lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char real[PATH_MAX];
-        if (!realpath(target.c_str(), real)) throw cannot_write(target, std::strerror(errno));
-        real_ = real;
-    }
+Temporary_file::Temporary_file(const std::string& target) : target_(target), real_(resolve_target(target)) {
     mode_t old_mode = 0;
-    const bool replacing = replaceable(real_, target_, old_mode);
-    mode_t mode = old_mode & 0777;
-    if (!replacing) {
+    if (replaceable(real_, target_, old_mode)) {
+        mode_ = old_mode & 0777;
+    } else {
         const mode_t mask = umask(0);
         umask(mask);
-        mode = 0666 & ~mask;
+        mode_ = 0666 & ~mask;
     }
-    std::string name = real_ + marker + std::string(random_part, 'X');
-    if (name.size() >= sizeof temporary_path) throw cannot_write(target, "the name is too long");
+    const std::string prefix = base_name(real_) + marker;
+    if (real_.size() + std::strlen(marker) + random_part >= sizeof temporary_path)
+        throw cannot_write(target, "the name is too long");
 
-    Folder_lock folder(folder_of(real_));
-    folder.lock(LOCK_EX);
-    if (folder.usable()) remove_leftovers(folder, base_name(real_));
-    folder.lock(LOCK_SH);
+    // A folder that can be written to but not read is opened for the *at
+    // calls only: it can then be neither listed, locked nor synced.
+    const std::string folder = folder_of(real_);
+    folder_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    listed_ = folder_ >= 0;
+    if (!listed_ && errno == EACCES) folder_ = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder_ < 0) throw cannot_write(target, std::strerror(errno));
+
+    try {
+        create(prefix);
+    } catch (...) {
+        discard();
+        throw;
+    }
+}
+
+void Temporary_file::create(const std::string& prefix) {
+    if (listed_) flock(folder_, LOCK_EX);
+    remove_leftovers(folder_, listed_, prefix);
+    if (listed_) flock(folder_, LOCK_SH);
     handle_signals();
-    {
-        Signals_held held;
-        const int fd = mkstemp(name.data());
-        if (fd < 0) {
-            const int error = errno;
-            default_signals();
-            throw cannot_write(target, std::strerror(error));
-        }
-        flock(fd, LOCK_EX | LOCK_NB);
+    Signals_held held;
+    for (int attempt = 0; lock_ < 0; ++attempt) {
+        if (attempt == slots)
+            throw cannot_write(target_, listed_ ? "no temporary file beside it stayed its own"
+                                                : "each of the names " + real_ + marker + slot_name(0) + " to " +
+                                                      slot_name(slots - 1) + " is taken by another load");
+        std::string name = real_ + marker + (listed_ ? std::string(random_part, 'X') : slot_name(attempt));
+        const int fd = listed_ ? mkstemp(name.data())
+                               : openat(folder_, base_name(name).c_str(),
+                                        O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == EEXIST && !listed_) continue;
+        if (fd < 0) throw cannot_write(target_, std::strerror(errno));
         fcntl(fd, F_SETFD, FD_CLOEXEC);
+        if (!claim(fd, folder_, base_name(name))) {
+            close(fd);
+            continue;
+        }
         lock_ = fd;
         path_ = name;
         std::memcpy(temporary_path, name.c_str(), name.size() + 1);
     }
-    folder.lock(LOCK_UN);
-    if (fchmod(lock_, mode) != 0) {
-        const int error = errno;
-        discard();
-        throw cannot_write(target, std::strerror(error));
-    }
+    if (listed_) flock(folder_, LOCK_UN);
 }
 
 Temporary_file::~Temporary_file() { discard(); }
@@ -228,10 +286,12 @@ void Temporary_file::discard() {
     default_signals();
     if (lock_ >= 0) close(lock_);
     lock_ = -1;
+    if (folder_ >= 0) close(folder_);
+    folder_ = -1;
 }
 
-void Temporary_file::swap_in() {
-    if (!sync_path(path_, O_RDONLY)) throw cannot_write(target_, std::strerror(errno));
+std::string Temporary_file::swap_in() {
+    if (fchmod(lock_, mode_) != 0 || fsync(lock_) != 0) throw cannot_write(target_, std::strerror(errno));
     mode_t ignored = 0;
     replaceable(real_, target_, ignored);
     {
@@ -240,8 +300,11 @@ void Temporary_file::swap_in() {
         path_.clear();
         temporary_path[0] = '\0';
     }
-    if (!sync_path(folder_of(real_), O_RDONLY | O_DIRECTORY))
-        throw cannot_write(target_, std::string("syncing its folder: ") + std::strerror(errno));
+    // The folder's new entry, durable: where the folder cannot be read it
+    // cannot be synced alone, so the whole file system is.
+    if ((listed_ ? fsync(folder_) : syncfs(lock_)) != 0)
+        return std::string("syncing its folder: ") + std::strerror(errno);
+    return "";
 }
 
 }  // namespace qz

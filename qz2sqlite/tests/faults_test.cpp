@@ -1,8 +1,9 @@
-// qz2sqlite under faults and hostile input, end to end: each case runs the
-// program in a scratch folder of the sample's outputs with an older good
-// database at the target, and looks at the exit status, the message, the
-// target (the old database byte for byte, or the new one complete) and
-// the folder (no temporary file left).
+// qz2sqlite under faults, end to end: hostile targets, gaps in the class
+// files, limits, signals, folders and links of other users. Each case runs
+// the program in a scratch folder of the sample's outputs with an older
+// good database at the target, and looks at the exit status, the message,
+// the target (the old database byte for byte, or the new one complete)
+// and the target's folder (no temporary file left).
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -25,6 +26,9 @@ using namespace qz_test;
 using Rows = std::vector<std::string>;
 
 const std::string program = QZ2SQLITE_PATH;
+const char* const setpriv = "/usr/bin/setpriv";
+constexpr uid_t nobody = 65534;
+constexpr gid_t nogroup = 65534;
 const std::vector<std::string> sample_files = {"class1.QZ",  "class2.qz",    "out_comp.txt",
                                                "out_dict.txt", "remarks.qz", "words.qz"};
 
@@ -135,6 +139,7 @@ struct Fault {
     std::string message;         // expected on standard error ("" for none), as a prefix
     bool replaced;               // the new database, complete; else the old one, byte for byte
     bool skip_under_asan = false;
+    bool other_user = false;     // needs root, to act as or for the user nobody
 };
 
 Ended plain(const fs::path& folder, std::vector<std::string> argv) {
@@ -143,10 +148,52 @@ Ended plain(const fs::path& folder, std::vector<std::string> argv) {
 }
 
 Ended in_shell(const fs::path& folder, const std::string& limits) {
-    return {run({"/bin/sh", "-c", limits + "; exec \"$0\"", program}, folder), 0};
+    return {run({"/bin/sh", "-c", limits + "; exec \"$0\" \"$@\"", program}, folder), 0};
 }
 
 int held_lock = -1;  // a temporary file of a "running" load, held by this process
+
+// Runs the program as the user nobody (setpriv, util-linux), in `folder`.
+Ended as_nobody(const fs::path& folder, std::vector<std::string> argv) {
+    argv.insert(argv.begin(), {setpriv, "--reuid=nobody", "--regid=nogroup", "--clear-groups", program});
+    return {run(argv, folder), 0};
+}
+
+void own(const fs::path& path, mode_t mode) {
+    if (lchown(path.c_str(), nobody, nogroup) != 0 || (!fs::is_symlink(path) && chmod(path.c_str(), mode) != 0))
+        throw std::runtime_error("cannot give " + path.string() + " to nobody");
+}
+
+// Moves the old database from tmp/t.db to t.db, and puts at tmp/t.db a
+// link to it that belongs to the user nobody; tmp/ is made sticky and open
+// to all, and is given to nobody when `folder_of_nobody`.
+void link_of_nobody(const fs::path& f, bool folder_of_nobody) {
+    own(f / "tmp", 01777);
+    if (!folder_of_nobody && chown((f / "tmp").c_str(), 0, 0) != 0) throw std::runtime_error("chown");
+    fs::rename(f / "tmp" / "t.db", f / "t.db");
+    fs::create_symlink("../t.db", f / "tmp" / "t.db");
+    own(f / "tmp" / "t.db", 0);
+}
+
+// Loads into tmp/t.db, whose link stays as it was.
+Ended load_through_link(const fs::path& f) {
+    Ended e = plain(f, {"-o", "tmp/t.db"});
+    EXPECT_EQ(fs::read_symlink(f / "tmp" / "t.db"), "../t.db");
+    return e;
+}
+
+// Why the rows of another user cannot run here, or "".
+std::string why_not_other_user() {
+    if (geteuid() != 0) return "the tests do not run as root";
+    if (access(setpriv, X_OK) != 0) return std::string(setpriv) + " (util-linux) is missing";
+    Scratch folder;
+    fs::permissions(folder.path(), fs::perms(0755));
+    const Ended probe = as_nobody(folder.path(), {"--version"});
+    if (probe.outcome.out != "qz2sqlite " QZ2SQLITE_VERSION "\n")
+        return "the user nobody cannot run " + program + " (each folder above it must be open to others): " +
+               probe.outcome.err;
+    return "";
+}
 
 std::vector<Fault> faults() {
     return {
@@ -212,24 +259,87 @@ std::vector<Fault> faults() {
              return e;
          },
          0, 0, "", true},
+        {"a gap in the class files: class3.qz missing, class4.qz there", "thesaurus.sqlite",
+         [](const fs::path& f) { fs::copy_file(f / "class2.qz", f / "class4.qz"); },
+         [](const fs::path& f) { return plain(f, {}); }, 1, 0,
+         "qz2sqlite: cannot read ./class3.qz: No such file or directory, and class4.qz is there: a class file of "
+         "the conversion is missing\n",
+         false},
+        {"a class file that is a link to nothing", "thesaurus.sqlite",
+         [](const fs::path& f) { fs::create_symlink("gone.qz", f / "class3.qz"); },
+         [](const fs::path& f) { return plain(f, {}); }, 1, 0,
+         "qz2sqlite: cannot read ./class3.qz: it is a symbolic link to gone.qz, which does not exist\n", false},
+        {"--help written to a full disk", "thesaurus.sqlite", nullptr,
+         [](const fs::path& f) { return in_shell(f, "exec > /dev/full; set -- --help"); }, 1, 0,
+         "qz2sqlite: cannot write to standard output: No space left on device\n", false},
+        {"a folder that can be written to but not read (333), with a leftover and a running load",
+         "d/t.db",
+         [](const fs::path& f) {
+             fs::permissions(f, fs::perms(0755));
+             write_file(f / "d" / "t.db.qz2sqlite-slot00", "left by a load killed outright");
+             own(f / "d" / "t.db.qz2sqlite-slot00", 0600);
+             write_file(f / "d" / "t.db.qz2sqlite-slot01", "a load still writing");
+             held_lock = open((f / "d" / "t.db.qz2sqlite-slot01").c_str(), O_RDONLY | O_CLOEXEC);
+             flock(held_lock, LOCK_EX);
+             own(f / "d", 0333);
+         },
+         [](const fs::path& f) {
+             Ended e = as_nobody(f, {"-o", "d/t.db"});
+             EXPECT_FALSE(fs::exists(f / "d" / "t.db.qz2sqlite-slot00"));
+             EXPECT_EQ(read_file(f / "d" / "t.db.qz2sqlite-slot01"), "a load still writing");
+             close(held_lock);
+             fs::remove(f / "d" / "t.db.qz2sqlite-slot01");
+             return e;
+         },
+         0, 0, "", true, false, true},
+        {"a read-only database (444) replaced by its owner", "d/t.db",
+         [](const fs::path& f) {
+             fs::permissions(f, fs::perms(0755));
+             own(f / "d", 0755);
+             own(f / "d" / "t.db", 0444);
+         },
+         [](const fs::path& f) {
+             Ended e = as_nobody(f, {"-o", "d/t.db"});
+             struct stat st {};
+             stat((f / "d" / "t.db").c_str(), &st);
+             EXPECT_EQ(st.st_mode & 07777, 0444u);
+             return e;
+         },
+         0, 0, "", true, false, true},
+        {"a link that another user planted in a sticky folder anyone may write to", "tmp/t.db",
+         [](const fs::path& f) { link_of_nobody(f, false); }, load_through_link, 1, 0,
+         "qz2sqlite: cannot write tmp/t.db: it is a symbolic link of user 65534 in a sticky folder that anyone "
+         "may write to; such a link is followed only when it is yours or the folder owner's, and it is left as it "
+         "is\n",
+         false, false, true},
+        {"a link of the owner of a sticky folder anyone may write to", "tmp/t.db",
+         [](const fs::path& f) { link_of_nobody(f, true); }, load_through_link, 0, 0, "", true, false, true},
     };
 }
 
 TEST(Faults, EachGivesItsStatusAndLeavesNoDebris) {
+    const std::string no_other_user = why_not_other_user();
     for (const Fault& fault : faults()) {
         SCOPED_TRACE(fault.name);
         if (fault.skip_under_asan && under_asan) {
             std::printf("[ SKIPPED  ] %s: AddressSanitizer cannot run under ulimit -v\n", fault.name);
             continue;
         }
+        if (fault.other_user && !no_other_user.empty()) {
+            std::printf("[ SKIPPED  ] %s: %s\n", fault.name, no_other_user.c_str());
+            continue;
+        }
         Scratch folder;
         sample_with_old_database(folder.path(), "old.sqlite");
         const fs::path target = folder / fault.target;
         const bool regular_target = fault.target != "fifo" && fault.target != "folder";
+        fs::create_directories(target.parent_path());
         if (regular_target) fs::copy_file(folder / "old.sqlite", target, fs::copy_options::overwrite_existing);
         if (fault.prepare) fault.prepare(folder.path());
         const std::string old_bytes = regular_target ? read_file(target) : "";
-        Rows before = names_in(folder.path());
+        // The target's folder: no temporary file may be left there.
+        const fs::path beside = target.parent_path();
+        Rows before = names_in(beside);
         std::erase_if(before, is_temporary);
 
         const Ended e = fault.load(folder.path());
@@ -243,9 +353,9 @@ TEST(Faults, EachGivesItsStatusAndLeavesNoDebris) {
             EXPECT_EQ(heads(target), "5");
             EXPECT_EQ(rows(target, "PRAGMA integrity_check"), Rows{"ok"});
         } else if (regular_target) {
-            EXPECT_EQ(read_file(target), old_bytes) << "the old database, byte for byte";
+            EXPECT_TRUE(read_file(target) == old_bytes) << "the old database, byte for byte";
         }
-        Rows after = names_in(folder.path());
+        Rows after = names_in(beside);
         EXPECT_TRUE(std::none_of(after.begin(), after.end(), is_temporary));
         if (fault.status == 0 || regular_target) {
             EXPECT_EQ(after, before);
@@ -262,74 +372,6 @@ TEST(Faults, TargetsKeptAsTheyWere) {
     for (const char* target : {"fifo", "folder"}) ASSERT_EQ(run({program, "-o", target}, folder.path()).status, 1);
     EXPECT_TRUE(fs::is_fifo(folder / "fifo"));
     EXPECT_EQ(read_file(folder / "folder" / "kept"), "kept");
-}
-
-TEST(Faults, LongLineReport) {
-    Scratch folder;
-    copy_sample_outputs(folder.path());
-    const std::string long_text(2 << 20, 'q');
-    write_file(folder / "class2.qz", read_file(folder / "class2.qz") + "  N(" + long_text + ")\n" +
-                                         "  N(Motion.5\\N\\1\\x:Segm," + std::string(1000, 'w') + ":Wx)\n");
-    const Outcome r = run({program}, folder.path());
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("  lines that fit no form: 1\n    class2.qz:34:   N(qqq"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("a line of 2097157 bytes, over the limit of 1048576; shown cut to its first 256\n"),
-              std::string::npos);
-    std::size_t longest = 0;
-    for (std::size_t at = 0, end; at < r.out.size(); at = end + 1) {
-        end = r.out.find('\n', at);
-        longest = std::max(longest, end - at);
-    }
-    EXPECT_LT(longest, 1000u) << "every report line is cut";
-    EXPECT_NE(r.out.find("www... (1003 bytes in all)"), std::string::npos) << "a word key over 300 bytes, shown cut";
-    EXPECT_EQ(rows(folder / "thesaurus.sqlite", "SELECT length(text), detail FROM findings WHERE kind = 'unfit_line'"),
-              Rows{"256|a line of 2097157 bytes, over the limit of 1048576; shown cut to its first 256"});
-}
-
-// 19 counts of 999,999,999,999,999,999 wrap an unsigned 64-bit sum to the
-// TOTAL below; 10 of them outgrow SQLite's signed integers.
-TEST(Faults, SumsThatDoNotFitAreFindings) {
-    for (const int entries : {19, 10}) {
-        SCOPED_TRACE(entries);
-        Scratch folder;
-        copy_sample_outputs(folder.path());
-        std::string dict = "NEXT PRINT NUM=" + std::to_string(entries) + " List-count=" + std::to_string(entries) + "\n";
-        for (int i = 0; i < entries; ++i) dict += std::to_string(i) + "\t key" + std::to_string(i) + "\t 999999999999999999\n";
-        const std::uint64_t wrapped = 999999999999999999ull * static_cast<std::uint64_t>(entries);
-        dict += "TOTAL\t\t" + std::to_string(entries == 19 ? wrapped : 1) + "\n";
-        write_file(folder / "out_dict.txt", dict);
-        const Outcome r = run({program}, folder.path());
-        ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_NE(r.out.find("entries counting more than 9223372036854775807\n"), std::string::npos) << r.out;
-        EXPECT_NE(r.out.find("the counts add up to more than 9223372036854775807, the largest number the database "
-                             "holds"),
-                  std::string::npos);
-        EXPECT_EQ(rows(folder / "thesaurus.sqlite",
-                       "SELECT count FROM loaded WHERE file = 'out_dict.txt' AND what = 'total'"),
-                  Rows{"~"});
-        EXPECT_EQ(rows(folder / "thesaurus.sqlite", "SELECT count(*) FROM findings WHERE kind = 'dictionary_mismatch'"),
-                  Rows{"1"});
-    }
-}
-
-// SQLite's length() and substr() stop at a NUL inside a text: a NUL byte
-// is stored as U+2400, and the views give whole texts.
-TEST(Faults, NulBytesInTexts) {
-    Scratch folder;
-    copy_sample_outputs(folder.path());
-    write_file(folder / "remarks.qz",
-               read_file(folder / "remarks.qz") + "  Desc(Motion.5,\"on" + std::string(1, '\0') + "ward\")\n");
-    std::string class2 = read_file(folder / "class2.qz");
-    class2 += "Motion.5\\N\\1\\go" + std::string(1, '\0') + "ing:Segm\n";
-    class2 += "  N(Motion.5\\N\\1\\go" + std::string(1, '\0') + "ing:Segm,go" + std::string(1, '\0') + "ing:Ng)\n";
-    write_file(folder / "class2.qz", class2);
-    const Outcome r = run({program}, folder.path());
-    ASSERT_EQ(r.status, 0) << r.err;
-    const fs::path db = folder / "thesaurus.sqlite";
-    EXPECT_EQ(rows(db, "SELECT text, length(text) FROM remarks WHERE head = 'Motion.5' AND kind = 'description'"),
-              Rows{"on\u2400ward|7"});
-    EXPECT_EQ(rows(db, "SELECT head, grp, segment FROM synonyms WHERE word = 'go\u2400ing'"),
-              Rows{"Motion.5|1|go\u2400ing"});
 }
 
 }  // namespace

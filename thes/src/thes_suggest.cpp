@@ -43,11 +43,27 @@ namespace {
 
 constexpr std::size_t limit = 2, shortest_start = 2, kept_per_start = 2 * max_suggestions;
 
+// The class of each byte (bytes folded into 64 classes, one bit each),
+// and whether it separates the words of a phrase (a blank or a hyphen):
+// one table look-up a byte, in the loop that sees every byte of every key.
+struct Byte_table {
+    std::uint64_t class_bit[256];
+    bool separates[256];
+};
+constexpr Byte_table byte_table = [] {
+    Byte_table t{};
+    for (int c = 0; c < 256; ++c) {
+        t.class_bit[c] = std::uint64_t{1} << (c & 63);
+        t.separates[c] = c == ' ' || c == '-';
+    }
+    return t;
+}();
+
 // Which bytes a text holds, folded into 64 classes. An edit changes at
 // most two classes, so texts two edits apart differ in at most four.
 std::uint64_t byte_classes(std::string_view text) {
     std::uint64_t mask = 0;
-    for (const char c : text) mask |= std::uint64_t{1} << (static_cast<unsigned char>(c) & 63);
+    for (const char c : text) mask |= byte_table.class_bit[static_cast<unsigned char>(c)];
     return mask;
 }
 
@@ -60,7 +76,7 @@ std::size_t length_difference(std::string_view a, std::string_view b) {
 }
 
 bool letter(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
-bool separator(char c) { return (c == ' ') | (c == '-'); }
+bool separator(char c) { return byte_table.separates[static_cast<unsigned char>(c)]; }
 
 // Whether a key holds only what a word people type holds: it begins with
 // a letter (a byte of a character beyond ASCII counts as one) and has
@@ -104,8 +120,9 @@ void Suggester::add(std::string_view k) {
     std::uint64_t classes = 0;
     bool phrase = false;
     for (const char c : k) {
-        classes |= std::uint64_t{1} << (static_cast<unsigned char>(c) & 63);
-        phrase |= separator(c);
+        const auto byte = static_cast<unsigned char>(c);
+        classes |= byte_table.class_bit[byte];
+        phrase |= byte_table.separates[byte];
     }
     if (phrase) {
         bool own = (classes_ & ~classes) == 0 && holds_word(k, key_);
@@ -134,7 +151,8 @@ void Suggester::add(std::string_view k) {
         if (d <= limit) return;
     }
     // A phrase with a word one edit away: "speek" finds "speak of".
-    if (!phrase || key_.size() < 3 || std::popcount(classes_ & ~classes) > 1) return;
+    const std::uint64_t missing = classes_ & ~classes;  // more than one bit: more than one edit
+    if (!phrase || key_.size() < 3 || (missing & (missing - 1)) != 0) return;
     for (std::size_t at = 0; at < k.size();) {
         std::size_t end = at;
         while (end < k.size() && !separator(k[end])) ++end;

@@ -10,8 +10,14 @@
 // their own, taking turns, checks that they wrote the same bytes, and
 // prints each one's median wall time and peak memory and the ratio.
 //
+// On repeated names: converts e-texts of one head whose line repeats one
+// word 2,500 to 40,000 times (each repeat a segment that needs a name of
+// its own), taking turns, and prints the median time of each and how the
+// time grows (target: 40,000 repeats within 5x the time of 10,000).
+//
 //   thes2qz_bench <e-text> <thes2qz> <thes2qz_floor> [runs]
 //   thes2qz_bench --against <e-text> <thes2qz A> <thes2qz B> [runs]
+//   thes2qz_bench --repeats <thes2qz> [runs]
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -197,16 +203,48 @@ int against_converter(const fs::path& etext, const std::string& a, const std::st
     return 0;
 }
 
+int on_repeated_names(const std::string& converter, int runs) {
+    const Scratch scratch;
+    const int repeats[] = {2500, 5000, 10000, 20000, 40000};
+    std::vector<fs::path> folders;
+    for (const int n : repeats) {
+        const fs::path folder = scratch.path / std::to_string(n);
+        fs::create_directories(folder);
+        std::string line = "#1. Existence.-- N. ";
+        for (int i = 0; i < n; ++i) line += "a; ";
+        std::ofstream(folder / "thes1911.asc", std::ios::binary) << line << '\n';
+        folders.push_back(folder);
+        run({converter}, folder, folder / "console.txt");  // warm-up
+    }
+    std::vector<Turns> turns(folders.size());
+    for (int i = 0; i < runs; ++i)
+        for (std::size_t k = 0; k < folders.size(); ++k)
+            turns[k].add(run({converter}, folders[k], folders[k] / "console.txt"));
+    std::printf("runs:          %d of each after one warm-up, taking turns\n", runs);
+    std::vector<double> medians;
+    for (std::size_t k = 0; k < folders.size(); ++k) {
+        medians.push_back(median(turns[k].seconds));
+        std::printf("%6d repeats: median %8.1f ms, peak memory %.1f MiB\n", repeats[k], medians.back() * 1000,
+                    turns[k].peak_kib / 1024.0);
+    }
+    const double growth = medians[4] / medians[2];
+    std::printf("40,000 against 10,000 repeats: %.2fx  (target 5x: %s)\n", growth, growth <= 5.0 ? "met" : "MISSED");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 2 && std::string(argv[1]) == "--repeats")
+        return on_repeated_names(fs::absolute(argv[2]).string(), argc > 3 ? std::max(1, std::atoi(argv[3])) : 5);
     const bool against = argc > 1 && std::string(argv[1]) == "--against";
     const int first = against ? 2 : 1;
     if (argc < first + 3) {
         std::fprintf(stderr,
                      "usage: %s <e-text> <thes2qz> <thes2qz_floor> [runs]\n"
-                     "       %s --against <e-text> <thes2qz A> <thes2qz B> [runs]\n",
-                     argv[0], argv[0]);
+                     "       %s --against <e-text> <thes2qz A> <thes2qz B> [runs]\n"
+                     "       %s --repeats <thes2qz> [runs]\n",
+                     argv[0], argv[0], argv[0]);
         return 2;
     }
     const fs::path etext = fs::absolute(argv[first]);

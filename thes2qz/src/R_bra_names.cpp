@@ -44,18 +44,6 @@ std::uint64_t hash_of(std::string_view name) {
 
 bool has_backslash(std::string_view text) { return text.find('\\') != std::string_view::npos; }
 
-// Adds `name` to `names` when it is new; else the first of "name#2",
-// "name#3", ... that is, built in `renamed`. Gives the name added.
-std::string_view insert_new(Name_set& names, std::string_view name, std::string& renamed) {
-    if (names.insert(name)) return name;
-    for (int number = 2;; ++number) {
-        renamed.assign(name);
-        renamed += '#';
-        renamed += std::to_string(number);
-        if (names.insert(renamed)) return renamed;
-    }
-}
-
 }  // namespace
 
 Name_set::Name_set()
@@ -65,7 +53,7 @@ std::string_view Name_set::name_at(Slot slot) const {
     const std::size_t offset = slot >> tag_bits;
     std::uint32_t size;
     std::memcpy(&size, text_.get() + offset, sizeof size);
-    return std::string_view(text_.get() + offset + sizeof size, size);
+    return std::string_view(text_.get() + offset + header_size, size);
 }
 
 // The table is indexed by the high bits of the hash, the tag is the low ones.
@@ -83,10 +71,15 @@ bool Name_set::insert(std::string_view name) {
     const std::uint64_t hash = hash_of(name);
     const std::size_t index = index_for(hash, name);
     if (slots_[index] != 0) return false;
+    add(index, hash, name);
+    return true;
+}
+
+void Name_set::add(std::size_t index, std::uint64_t hash, std::string_view name) {
     const std::uint32_t size = static_cast<std::uint32_t>(name.size());
     const std::size_t offset = text_size_;
-    if (offset + sizeof size + name.size() > text_capacity_) {
-        const std::size_t capacity = 2 * (offset + sizeof size + name.size());
+    if (offset + header_size + name.size() > text_capacity_) {
+        const std::size_t capacity = 2 * (offset + header_size + name.size());
         std::unique_ptr<char[]> larger(new char[capacity]);
         std::memcpy(larger.get(), text_.get(), offset);
         text_ = std::move(larger);
@@ -94,11 +87,32 @@ bool Name_set::insert(std::string_view name) {
     }
     slots_[index] = Slot{offset} << tag_bits | (hash & tag_mask);
     used_.push_back(index);
+    const std::uint64_t first_number = 2;
     std::memcpy(text_.get() + offset, &size, sizeof size);
-    if (!name.empty()) std::memcpy(text_.get() + offset + sizeof size, name.data(), name.size());
-    text_size_ = offset + sizeof size + name.size();
+    std::memcpy(text_.get() + offset + sizeof size, &first_number, sizeof first_number);
+    if (!name.empty()) std::memcpy(text_.get() + offset + header_size, name.data(), name.size());
+    text_size_ = offset + header_size + name.size();
     if (used_.size() > slots_.size() / 2) grow_table();
-    return true;
+}
+
+std::string_view Name_set::insert_numbered(std::string_view name, std::string& renamed) {
+    const std::uint64_t hash = hash_of(name);
+    const std::size_t index = index_for(hash, name);
+    if (slots_[index] == 0) {
+        add(index, hash, name);
+        return name;
+    }
+    // The offset of the name held stays, whatever inserting moves.
+    const std::size_t number_at = (slots_[index] >> tag_bits) + sizeof(std::uint32_t);
+    std::uint64_t number;
+    std::memcpy(&number, text_.get() + number_at, sizeof number);
+    do {
+        renamed.assign(name);
+        renamed += '#';
+        renamed += std::to_string(number++);
+    } while (!insert(renamed));
+    std::memcpy(text_.get() + number_at, &number, sizeof number);
+    return renamed;
 }
 
 void Name_set::clear() {
@@ -118,7 +132,7 @@ void Name_set::grow_table() {
         const std::size_t index = index_for(hash, name);
         slots_[index] = slot | (hash & tag_mask);
         used_.push_back(index);
-        offset += sizeof(std::uint32_t) + name.size();
+        offset += header_size + name.size();
     }
 }
 
@@ -127,7 +141,7 @@ void Object_names::declare_parag(std::string_view head_key, std::string_view pos
     parag_.name += '\\';
     parag_.name += pos;
     parag_.plain = !has_backslash(head_key) && !has_backslash(pos);
-    const std::string_view declared = insert_new(parags_, parag_.name, renamed_);
+    const std::string_view declared = parags_.insert_numbered(parag_.name, renamed_);
     if (declared.size() != parag_.name.size()) parag_.name.assign(declared);
     start_children(parag_, group_);
 }
@@ -150,10 +164,10 @@ void Object_names::declare_child(const Level& parent, Level& level, std::string_
     level.plain = parent.plain && !has_backslash(label);
     level.name.resize(level.parent_size);
     if (level.plain) {
-        level.name += insert_new(level.siblings, label, renamed_);
+        level.name += level.siblings.insert_numbered(label, renamed_);
     } else {
         level.name += label;
-        const std::string_view declared = insert_new(level.elsewhere, level.name, renamed_);
+        const std::string_view declared = level.elsewhere.insert_numbered(level.name, renamed_);
         if (declared.size() != level.name.size()) level.name.assign(declared);
     }
 }

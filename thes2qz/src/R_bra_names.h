@@ -22,11 +22,16 @@
 // A set of names, kept as their bytes one after another in one text and
 // found through an open-addressing hash table, so that remembering a name
 // allocates nothing of its own. It starts small and doubles as it fills.
+//
+// Each name also keeps the number its next renaming starts from, so that
+// a name repeated n times costs n lookups, not n * n / 2: every number
+// below it gave a name the set holds, and names only leave all at once.
 class Name_set {
 public:
     Name_set();
-    // Adds `name`; false when the set holds it already.
-    bool insert(std::string_view name);
+    // Adds `name` when it is new and gives it; else adds and gives the
+    // first of "name#2", "name#3", ... that is new, built in `renamed`.
+    std::string_view insert_numbered(std::string_view name, std::string& renamed);
     // Empties the set, in time proportional to the names it held.
     void clear();
 
@@ -36,20 +41,27 @@ private:
     using Slot = std::uint64_t;
     static constexpr int tag_bits = 24;
     static constexpr Slot tag_mask = (Slot{1} << tag_bits) - 1;
+    // What precedes a name's bytes in the text: its length and its next number.
+    static constexpr std::size_t header_size = sizeof(std::uint32_t) + sizeof(std::uint64_t);
 
     // The name that a slot points to.
     std::string_view name_at(Slot slot) const;
     // The index of the slot that holds `name`, or of the free slot where
     // it belongs.
     std::size_t index_for(std::uint64_t hash, std::string_view name) const;
+    // Adds `name` when it is new; false when the set holds it already.
+    bool insert(std::string_view name);
+    // Puts `name` in the free slot `index`.
+    void add(std::size_t index, std::uint64_t hash, std::string_view name);
     // Doubles the table, placing every name anew.
     void grow_table();
 
     std::vector<Slot> slots_;           // a power of two in number, at most half of them used
     std::vector<std::size_t> used_;     // the indexes of the slots in use
-    // Each name as its length (four bytes) and its bytes, one after
-    // another, after a first byte that no name starts at: text_size_ bytes
-    // of the text_capacity_ that text_ holds.
+    // Each name as its length (four bytes), the number its next renaming
+    // tries first (eight bytes) and its bytes, one after another, after a
+    // first byte that no name starts at: text_size_ bytes of the
+    // text_capacity_ that text_ holds.
     std::unique_ptr<char[]> text_;
     std::size_t text_size_ = 1;
     std::size_t text_capacity_;

@@ -13,8 +13,8 @@
 // Exit status: 0 when every output was written in full (parse errors are
 // reported and leave it 0); 1 when the e-text cannot be read (then nothing
 // is written or touched), an output file could not be opened or written
-// in full, or an earlier run's class file could not be removed; 2 for a
-// usage error.
+// in full, an earlier run's class file could not be removed, or the
+// answer to --help or --version could not be written; 2 for a usage error.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -64,20 +64,28 @@ constexpr char usage[] =
     "  0  converted, every output written in full (parse errors are reported\n"
     "     and leave it 0)\n"
     "  1  the e-text could not be read (nothing was written or touched), an\n"
-    "     output file could not be opened or written in full, or a class file\n"
-    "     of an earlier run could not be removed\n"
+    "     output file could not be opened or written in full, a class file of\n"
+    "     an earlier run could not be removed, or this help could not be written\n"
     "  2  a wrong argument; nothing was read or written\n"
     "\n"
     "Documentation: man thes2qz, and README.md in the source folder.\n";
 
+// The answer to --help or --version written out: a write that fails is
+// one message and the status 1, as a failed write of an output is.
+int answered() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    std::fprintf(stderr, "thes2qz: cannot write to standard output: %s\n", std::strerror(errno));
+    return 1;
+}
+
 int print_help() {
     std::fputs(usage, stdout);
-    return 0;
+    return answered();
 }
 
 int print_version() {
     std::fputs("thes2qz " THES2QZ_VERSION "\n", stdout);
-    return 0;
+    return answered();
 }
 
 // The arguments the program answers instead of converting.

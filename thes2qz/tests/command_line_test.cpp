@@ -1,7 +1,7 @@
 // The command line: the converter takes no arguments but --help and
-// --version. Those two print on standard output and any other argument is
-// a usage error on standard error (exit status 2); in all three cases no
-// file is read, created or changed.
+// --version. Those two print on standard output (exit status 1 when that
+// fails) and any other argument is a usage error on standard error (exit
+// status 2); in all these cases no file is read, created or changed.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -69,6 +69,27 @@ TEST_P(CommandLine, AnswersWithoutTouchingAnyFile) {
             for (const char* named : {"thes1911.asc", "class1.QZ", "out_comp.txt", "Exit status", "  2  ",
                                       "man thes2qz", "README.md"})
                 EXPECT_NE(run.out.find(named), std::string::npos) << named;
+        }
+    }
+}
+
+// An answer that cannot be written (a full disk, a pipe whose reader has
+// gone) is a failure, told on standard error, as any output's.
+TEST(CommandLineAnswer, ThatCannotBeWrittenIsAFailure) {
+    test::Broken_pipe broken;
+    const std::pair<std::string, std::string> outs[] = {{"> /dev/full", "No space left on device"},
+                                                        {broken.redirection(), "Broken pipe"}};
+    for (const char* arguments : {"--help", "--version"}) {
+        for (const auto& [out, reason] : outs) {
+            SCOPED_TRACE(std::string(arguments) + " " + out);
+            test::Scratch_dir dir;
+            test::Run_options options;
+            options.arguments = arguments;
+            options.out = out;
+            const test::Run_result run = test::run_converter(dir, options);
+            EXPECT_EQ(run.exit_status, 1);
+            EXPECT_EQ(run.err, "thes2qz: cannot write to standard output: " + reason + "\n");
+            EXPECT_TRUE(test::file_names(dir).empty()) << "a file was written";
         }
     }
 }

@@ -117,6 +117,27 @@ TEST(ObjectNames, RepeatedPathsGetNamesOfTheirOwn) {
     EXPECT_EQ(test::read_file(dir.file("out_stre.txt")).find("#3"), std::string::npos);
 }
 
+// A number that a title of the e-text took already is skipped, and each
+// later repeat goes on from where the one before stopped.
+TEST(ObjectNames, NumbersTakenBeforeAreSkipped) {
+    test::Scratch_dir dir;
+    std::string etext = "#5. Many.-- N. [x#3] one. [x] two. [x] three. [x] four. [x#2] five. a";
+    for (int i = 0; i < 300; ++i) etext += "; a";
+    const test::Run_result run = test::convert(dir, etext + ".\n");
+    EXPECT_EQ(run.exit_status, 0);
+    Lines groups, segments;
+    for (const std::string& line : test::file_lines(dir.file("class1.QZ"))) {
+        if (line.ends_with(":Group")) groups.push_back(line);
+        if (line.ends_with(":Segm") && line.find("\\a") != std::string::npos) segments.push_back(line);
+    }
+    EXPECT_EQ(groups, (Lines{"Many.5\\N\\x#3:Group", "Many.5\\N\\x:Group", "Many.5\\N\\x#2:Group",
+                             "Many.5\\N\\x#4:Group", "Many.5\\N\\x#2#2:Group", "Many.5\\N\\6:Group"}));
+    Lines expected = {"Many.5\\N\\6\\a:Segm"};
+    for (int n = 2; n <= 300; ++n) expected.push_back("Many.5\\N\\6\\a#" + std::to_string(n) + ":Segm");
+    expected.push_back("Many.5\\N\\6\\a.:Segm");  // the full stop is the last word's
+    EXPECT_EQ(segments, expected);
+}
+
 // A backslash of the e-text's own (here in a word and in a title) can make
 // the name of a segment under one group equal to that of a segment under
 // another: the second is renamed all the same.
