@@ -3,8 +3,10 @@
 #   make run      build, convert the sample e-text (or THES=path) in RUN_DIR, load it, look up a word
 #   make test     build and run every test, in a normal and a sanitizer build (needs GoogleTest)
 #   make install  build the programs and install them under PREFIX (bin/, share/man/man1/, share/thes/)
-#   make bench    time the three programs on the real e-text (converter, load, lookups)
+#   make bench    time the three programs on the real e-text (converter, load, lookups, thes --serve)
 #                 and the converter on repeated names
+#   make bench-serve  the load test of thes --serve alone
+#   make axe      install axe-core from the npm registry, for the accessibility test of the pages
 #   make bench-compare BASE=rev  time the converter of a revision against this one
 #   make fuzz     fuzz the whole conversion for FUZZ_SECONDS (default 60)
 BUILD_DIR ?= build
@@ -18,8 +20,13 @@ PREFIX ?= /usr/local
 # The programs `make install` builds; cmake --install installs each.
 PROGRAMS = thes2qz
 
-CONFIGURE = cmake -S . -B "$(BUILD_DIR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-CONFIGURE_SAN = cmake -S . -B "$(SAN_DIR)" -DCMAKE_BUILD_TYPE=Debug -DTHES_SANITIZE=ON
+# axe-core (make axe), for the accessibility test of thes --serve's pages
+# in both builds.
+AXE_DIR ?= $(BUILD_DIR)/npm
+AXE_CORE = -DTHES_AXE_CORE="$(abspath $(AXE_DIR))/node_modules/axe-core/axe.min.js"
+
+CONFIGURE = cmake -S . -B "$(BUILD_DIR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo $(AXE_CORE)
+CONFIGURE_SAN = cmake -S . -B "$(SAN_DIR)" -DCMAKE_BUILD_TYPE=Debug -DTHES_SANITIZE=ON $(AXE_CORE)
 # $(call build_in,folder[,targets]): builds the targets (every one when none
 # is named) in a configured build folder.
 build_in = cmake --build "$(1)" -j $(JOBS)$(if $(2), --target $(2))
@@ -32,7 +39,7 @@ need_tests = @grep -qx 'THES_TESTS:INTERNAL=ON' "$(1)/CMakeCache.txt" || { \
 	echo "make test: GoogleTest was not found when $(1) was configured, so there are no tests to run;" \
 	     "install it (Debian: apt-get install libgtest-dev) and run make test again." >&2; exit 1; }
 
-.PHONY: all build build-san test run install clean golden bench bench-compare fuzz
+.PHONY: all build build-san test run install clean golden bench bench-compare bench-serve fuzz axe
 
 all: build
 
@@ -90,6 +97,23 @@ bench:
 	"$(BIN)/thes2qz_bench" --repeats "$(BIN)/thes2qz" $(BENCH_RUNS)
 	$(QZ_BENCH)
 	$(THES_BENCH)
+	$(SERVE_BENCH)
+
+# The load test of thes --serve on the real e-text's database (or THES=...):
+# wrk, 64 connections, for each of SERVE_SECONDS in turn, mixed requests.
+SERVE_SECONDS ?= 20 60
+bench-serve:
+	@test -f "$(BENCH_THES)" || { echo "make bench-serve: no e-text at \"$(BENCH_THES)\"; name one with THES=path" >&2; exit 1; }
+	$(CONFIGURE)
+	$(call build_in,$(BUILD_DIR),thes2qz qz2sqlite thes)
+	$(SERVE_BENCH)
+
+# axe-core, at the version of thes/tests/web/package-lock.json, from the
+# npm registry into AXE_DIR (never into the source tree).
+axe:
+	mkdir -p "$(AXE_DIR)"
+	cp thes/tests/web/package.json thes/tests/web/package-lock.json "$(AXE_DIR)/"
+	cd "$(AXE_DIR)" && npm ci --no-audit --no-fund
 
 # Times the converter of revision BASE against the work tree's, the two
 # taking turns, on every processor and on one: make bench-compare BASE=rev
@@ -182,3 +206,17 @@ THES_BENCH = @if [ -x "$(BIN)/thes_bench" ]; then \
 	    "$(BIN)/thes_bench" "$(BUILD_DIR)/thes-bench/thesaurus.sqlite" "$(BIN)/thes" \
 	        $$(( $(BENCH_RUNS) * 5 )) && rm -rf "$(BUILD_DIR)/thes-bench"; \
 	else echo "thes is not built (CMake found no SQLite3): its benchmark is skipped"; fi
+
+# The load test of thes --serve, run by `make bench` after thes's
+# benchmark and by `make bench-serve`: the e-text converted and loaded in
+# a scratch folder of the build, then thes/bench/serve_load.sh.
+SERVE_BENCH = @if ! command -v wrk > /dev/null; then \
+	    echo "no wrk (Debian: apt-get install wrk): the load test of thes --serve is skipped"; \
+	elif [ -x "$(BIN)/thes" ]; then \
+	    rm -rf "$(BUILD_DIR)/serve-bench" && mkdir -p "$(BUILD_DIR)/serve-bench" && \
+	    cp "$(BENCH_THES)" "$(BUILD_DIR)/serve-bench/thes1911.asc" && \
+	    converter="$$(cd "$(BIN)" && pwd)/thes2qz" && (cd "$(BUILD_DIR)/serve-bench" && "$$converter" > /dev/null) && \
+	    "$(BIN)/qz2sqlite" "$(BUILD_DIR)/serve-bench" > /dev/null && \
+	    thes/bench/serve_load.sh "$(BIN)/thes" "$(BUILD_DIR)/serve-bench/thesaurus.sqlite" $(SERVE_SECONDS) && \
+	    rm -rf "$(BUILD_DIR)/serve-bench"; \
+	else echo "thes is not built (CMake found no SQLite3): the load test of thes --serve is skipped"; fi

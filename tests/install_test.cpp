@@ -22,6 +22,8 @@ TEST(Install, PutsTheConverterAndItsManualPageUnderThePrefix) {
     if (!QZ2SQLITE_BUILT) return;
     EXPECT_EQ(test::command_output("'" + prefix.file("bin/thes") + "' --version"), "thes " THES2QZ_VERSION "\n");
     EXPECT_EQ(test::command_output("'" + prefix.file("bin/qz2sqlite") + "' --version"), "qz2sqlite " THES2QZ_VERSION "\n");
+    // The server that thes --serve runs, where it looks for it.
+    EXPECT_TRUE(std::filesystem::exists(prefix.file("libexec/thes/thes-serve")));
     for (const char* page : {"qz2sqlite.1", "thes.1"})
         EXPECT_EQ(test::read_file(prefix.file(std::string("share/man/man1/") + page)),
                   test::read_file(BUILD_DIR "/" + std::string(page)))

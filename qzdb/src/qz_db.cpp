@@ -3,6 +3,8 @@
 
 #include <sqlite3.h>
 
+#include <mutex>
+
 #include "qz_memory.h"
 
 namespace qz {
@@ -17,8 +19,10 @@ namespace {
 // writes a new file and renames it over the old one, and an open file
 // stays the old one.
 sqlite3_io_methods immutable_methods;
+const sqlite3_io_methods* real_methods = nullptr;
 int (*real_device_characteristics)(sqlite3_file*) = nullptr;
 int (*real_open)(sqlite3_vfs*, const char*, sqlite3_file*, int, int*) = nullptr;
+std::once_flag methods_taken;
 
 int immutable_device_characteristics(sqlite3_file* file) {
     return real_device_characteristics(file) | SQLITE_IOCAP_IMMUTABLE;
@@ -26,15 +30,21 @@ int immutable_device_characteristics(sqlite3_file* file) {
 
 int immutable_open(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* out_flags) {
     const int rc = real_open(vfs, name, file, flags, out_flags);
-    if (rc == SQLITE_OK && file->pMethods) {
-        // The default VFS gives every file it opens the same methods; only
-        // the device characteristics are ours.
-        if (!real_device_characteristics) {
+    // Only the database file itself: SQLite opens its temporary files (a
+    // sort too large for memory) through this layer too, with methods of
+    // their own, and writes them.
+    if (rc == SQLITE_OK && file->pMethods && (flags & SQLITE_OPEN_MAIN_DB)) {
+        // The default VFS gives every database file it opens the same
+        // methods; only the device characteristics are ours. They are
+        // taken from the first database opened, once, whichever thread
+        // opens it.
+        std::call_once(methods_taken, [&] {
+            real_methods = file->pMethods;
             immutable_methods = *file->pMethods;
             real_device_characteristics = file->pMethods->xDeviceCharacteristics;
             immutable_methods.xDeviceCharacteristics = immutable_device_characteristics;
-        }
-        if (file->pMethods->xDeviceCharacteristics == real_device_characteristics) file->pMethods = &immutable_methods;
+        });
+        if (file->pMethods == real_methods) file->pMethods = &immutable_methods;
     }
     return rc;
 }
@@ -55,6 +65,11 @@ const char* immutable_vfs() {
 }
 
 }  // namespace
+
+void Database::many_threads() {
+    sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+}
 
 void Database::one_thread_only() {
     sqlite3_config(SQLITE_CONFIG_SINGLETHREAD);

@@ -27,6 +27,13 @@ public:
     // (a tenth of a short lookup's instructions), and SQLite's memory in
     // large pages (qz_memory.h). Call it first or not at all.
     static void one_thread_only();
+    // For a long-running program whose threads each use connections of
+    // their own (never one connection from two threads at once), before
+    // its first connection: no mutexes on connections and no memory
+    // statistics (one lock less for every allocation), and SQLite's own
+    // allocator, which gives memory back. Connections may be opened from
+    // several threads at once.
+    static void many_threads();
 
     enum class Mode { create, read_only };
     // Opens the database file at `path`: read-write, created when missing

@@ -3,6 +3,7 @@
 //   thes [OPTIONS] WORD...
 //   thes [OPTIONS] --head N
 //   thes [OPTIONS] --related WORD1 WORD2
+//   thes [--db FILE] --serve [[ADDRESS:]PORT]   (runs the server program)
 //
 // Exit status: 0 every word (or the head) found, 1 one not found, 2 wrong
 // usage, no database, a database that cannot be read (or memory that runs
@@ -18,11 +19,11 @@
 
 #include "lookup_key.h"
 #include "qz_db.h"
-#include "thes_answer.h"
 #include "thes_data.h"
-#include "thes_json.h"
+#include "thes_launch.h"
 #include "thes_output.h"
 #include "thes_places.h"
+#include "thes_request.h"
 #include "thes_text.h"
 
 namespace {
@@ -31,6 +32,7 @@ constexpr const char* usage =
     "Usage: thes [OPTIONS] WORD...\n"
     "       thes [OPTIONS] --head N\n"
     "       thes [OPTIONS] --related WORD1 WORD2\n"
+    "       thes [--db FILE] --serve [[ADDRESS:]PORT]\n"
     "Looks words up in the thesaurus database that qz2sqlite writes.\n"
     "\n"
     "  WORD...            each head a word is in, the main sense first: its place,\n"
@@ -39,6 +41,9 @@ constexpr const char* usage =
     "  --head N           the whole entry of head number N\n"
     "  --related A B      how closely two words are related (higher is closer)\n"
     "                     and where they meet\n"
+    "  --serve [[ADDRESS:]PORT]  the thesaurus in the browser: a web server on\n"
+    "                     127.0.0.1, port 8080 unless given (ADDRESS: another\n"
+    "                     numeric address to listen on; 0.0.0.0 for all of them)\n"
     "  -s, --short        one line per place: head, part of speech, the word's segment\n"
     "  --json             one JSON document instead of text\n"
     "  --color[=WHEN]     highlight the word: auto (on a terminal, unless NO_COLOR\n"
@@ -70,12 +75,12 @@ int wrong_usage(const std::string& why) {
     return 2;
 }
 
-enum class Mode { words, head, related };
+using Mode = thes::Request::Mode;
 enum class Color { automatic, always, never };
 
 struct Options {
     Mode mode = Mode::words;
-    bool json = false, short_view = false, pager = true;
+    bool json = false, short_view = false, pager = true, serve = false;
     Color color = Color::automatic;
     std::string db;
     std::vector<std::string> args;
@@ -142,13 +147,24 @@ int parse(int argc, char** argv, Options& o) {
         } else if (name == "--db") {
             if (!o.db.empty()) return wrong_usage("--db given twice");
             if (!value("--db", o.db) || o.db.empty()) return wrong_usage("--db needs a file name");
+        } else if (arg == "--serve") {
+            if (have_mode) return wrong_usage("--head, --related and --serve go alone");
+            have_mode = o.serve = true;
         } else if (arg == "--head" || arg == "--related") {
-            if (have_mode) return wrong_usage("--head and --related go alone");
+            if (have_mode) return wrong_usage("--head, --related and --serve go alone");
             have_mode = true;
             o.mode = arg == "--head" ? Mode::head : Mode::related;
         } else {
             return wrong_usage("unknown option " + std::string(arg));
         }
+    }
+    if (o.serve) {
+        thes::Listen at;
+        if (o.json || o.short_view) return wrong_usage("--serve takes no --json or --short");
+        if (o.args.size() > 1) return wrong_usage("--serve takes one [ADDRESS:]PORT");
+        if (const std::string why = thes::parse_listen(o.args.empty() ? "" : o.args[0], at); !why.empty())
+            return wrong_usage("--serve: " + why);
+        return -1;
     }
     const std::size_t wanted = o.mode == Mode::head ? 1 : o.mode == Mode::related ? 2 : 0;
     if (wanted && o.args.size() != wanted)
@@ -185,47 +201,12 @@ thes::Style text_style(const Options& o, const thes::Terminal& terminal) {
 }
 
 int run(thes::Thesaurus& t, const Options& o, const thes::Style& style, std::string& out) {
-    if (o.mode == Mode::head) {
-        thes::Entry entry;
-        const bool found = t.entry(o.args[0], entry);
-        if (o.json)
-            out = thes::json_entry(o.args[0], found ? &entry : nullptr);
-        else
-            out = found ? thes::show_entry(entry, style) : "#" + thes::printable(o.args[0]) + ": no such head\n";
-        return found ? 0 : 1;
-    }
     thes::Morphology morphology;
-    using Kind = thes::Lookup::Kind;
-    if (o.mode == Mode::related) {
-        const std::vector<thes::Lookup> lookups = thes::find_keys(t, morphology, o.args);
-        if (!morphology.available()) std::fputs("thes: WordNet's data cannot be read: inflected forms are not looked up\n", stderr);
-        thes::Relation relation;
-        const bool related = lookups[0].kind != Kind::miss && lookups[1].kind != Kind::miss &&
-                             t.relation(lookups[0].shown.front(), lookups[1].shown.front(), relation);
-        if (o.json) {
-            out = thes::json_relation(lookups[0], lookups[1], related ? &relation : nullptr);
-        } else if (related) {
-            out = thes::show_relation(lookups[0].asked, lookups[1].asked, relation, style);
-        } else {
-            for (const thes::Lookup& l : lookups)
-                if (l.kind == Kind::miss) out += thes::show_miss(l.asked, l.suggestions);
-            out += "no score\n";
-        }
-        return related ? 0 : 1;
-    }
-    const std::vector<thes::Lookup> lookups = thes::look_up(t, morphology, o.args);
-    if (!morphology.available()) std::fputs("thes: WordNet's data cannot be read: inflected forms are not looked up\n", stderr);
-    bool all_found = true;
-    for (const thes::Lookup& l : lookups) all_found = all_found && l.kind != Kind::miss;
-    if (o.json) {
-        out = thes::json_lookups(lookups);
-    } else {
-        for (std::size_t i = 0; i < lookups.size(); ++i) {
-            if (i) out += '\n';
-            out += o.short_view ? thes::show_short(lookups[i], style) : thes::show_lookup(lookups[i], style);
-        }
-    }
-    return all_found ? 0 : 1;
+    const thes::Request request{o.mode, o.args};
+    const thes::Answer answer = thes::answer(t, morphology, request);
+    if (!answer.morphology) std::fputs("thes: WordNet's data cannot be read: inflected forms are not looked up\n", stderr);
+    out = o.json ? thes::answer_json(answer) : thes::answer_text(answer, style, o.short_view);
+    return answer.found ? 0 : 1;
 }
 
 }  // namespace
@@ -235,11 +216,12 @@ int main(int argc, char** argv) {
     signal(SIGXFSZ, SIG_IGN);
     Options o;
     if (const int status = parse(argc, argv, o); status >= 0) return status;
-    if (o.mode != Mode::head)
+    if (o.mode != Mode::head && !o.serve)
         for (const std::string& word : o.args)
             if (qz::lookup_key(word).empty()) return wrong_usage("'" + thes::printable(word) + "' has nothing to look up");
     const std::string db = find_database(o.db);
     if (db.empty()) return 2;
+    if (o.serve) return thes::start_server(db, o.args.empty() ? "" : o.args[0]);
     qz::Database::one_thread_only();
     const thes::Terminal terminal = thes::standard_output();
     std::string out;

@@ -22,9 +22,10 @@ std::vector<std::string> bases_with_places(Thesaurus& t, Morphology& morphology,
 }
 
 // For every lookup still a miss, the phrases that hold it or suggestions,
-// from one reading of the keys; `phrases`: whether a phrase is an answer.
+// from one reading of the keys; `phrases`: whether a phrase is an answer,
+// `places`: whether to read the phrases' places.
 void read_keys(Thesaurus& t, std::vector<Lookup>& lookups, std::vector<std::vector<std::string>>& bases,
-               bool phrases) {
+               bool phrases, bool places = true) {
     std::vector<std::pair<std::size_t, std::unique_ptr<Suggester>>> misses;
     for (std::size_t i = 0; i < lookups.size(); ++i)
         if (lookups[i].kind == Lookup::Kind::miss)
@@ -38,6 +39,7 @@ void read_keys(Thesaurus& t, std::vector<Lookup>& lookups, std::vector<std::vect
         if (phrases && !suggester->phrases().empty()) {
             l.kind = Lookup::Kind::phrases;
             l.shown = suggester->phrases();
+            if (!places) continue;
             l.heads = t.lookup(l.shown);
             rank_heads(l.heads, l.shown, l.key);
         } else {
@@ -93,6 +95,23 @@ std::vector<Lookup> find_keys(Thesaurus& t, Morphology& morphology, const std::v
     }
     read_keys(t, lookups, bases, false);
     return lookups;
+}
+
+std::vector<std::string> offers(Thesaurus& t, Morphology& morphology, const std::string& word) {
+    std::vector<Lookup> lookups(1);
+    Lookup& l = lookups[0];
+    l.asked = word;
+    l.key = qz::lookup_key(word);
+    std::vector<std::vector<std::string>> bases(1);
+    const std::vector<std::string> found = bases_with_places(t, morphology, l.key, &bases[0]);
+    if (t.has(l.key)) {
+        std::vector<std::string> keys = {l.key};
+        keys.insert(keys.end(), found.begin(), found.end());
+        return keys;
+    }
+    if (!found.empty()) return found;
+    read_keys(t, lookups, bases, true, false);
+    return l.kind == Lookup::Kind::phrases ? l.shown : l.suggestions;
 }
 
 }  // namespace thes

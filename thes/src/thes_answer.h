@@ -32,4 +32,10 @@ std::vector<Lookup> look_up(Thesaurus& t, Morphology& morphology, const std::vec
 // suggestions.
 std::vector<Lookup> find_keys(Thesaurus& t, Morphology& morphology, const std::vector<std::string>& words);
 
+// What a word being typed offers, the list under the search box: the keys
+// that `look_up` would show for it (the word itself, then its base forms
+// that are in the thesaurus; else those base forms; else the phrases that
+// hold it) or else suggest, without reading their places.
+std::vector<std::string> offers(Thesaurus& t, Morphology& morphology, const std::string& word);
+
 }  // namespace thes

@@ -97,6 +97,11 @@ void read_groups(qz::Query& q, std::vector<Group>& groups) {
 
 }  // namespace
 
+std::string class_of_head(const std::string& number) {
+    const int c = class_of_number(number);
+    return c ? "CLASS " + std::string(class_numerals[c - 1]) : "";
+}
+
 struct Thesaurus::Impl {
     explicit Impl(const std::string& path) : db(path, qz::Database::Mode::read_only) {
         // Pages read into SQLite's cache (a fault on a page mapped from the
@@ -319,6 +324,8 @@ bool Thesaurus::relation(const std::string& key1, const std::string& key2, Relat
     out.place = place < 0 ? "CLASS " + std::string(class_numerals[-place - 1]) : impl_->name(place);
     return impl_->place_at(seq1, out.first, out.first_head) && impl_->place_at(seq2, out.second, out.second_head);
 }
+
+qz::Query& Thesaurus::query(const char* sql) { return impl_->query(sql); }
 
 void Thesaurus::each_key_row(const std::function<void(std::string_view)>& take) {
     // Each row of the list fits a page of the file, which is read where it

@@ -16,6 +16,10 @@
 #include <string_view>
 #include <vector>
 
+namespace qz {
+class Query;
+}
+
 namespace thes {
 
 class Not_thesaurus : public std::runtime_error {
@@ -79,6 +83,11 @@ struct Relation {
     Head first_head, second_head;
 };
 
+// The class ("CLASS I" to "CLASS VI") of a head by its number, as the
+// e-text's class headings hold them (180 to 315 are class II, ...; class
+// I, which has no heading, 1 to 179); "" for a number outside them.
+std::string class_of_head(const std::string& number);
+
 class Thesaurus {
 public:
     // Throws qz::Db_error when the file cannot be opened, Not_thesaurus when
@@ -105,6 +114,9 @@ public:
     // holds them, read where they stand); a row is valid only while `take`
     // runs.
     void each_key_row(const std::function<void(std::string_view)>& take);
+    // The statement of one of this program's fixed SQL texts, prepared on
+    // first use and kept (for the readers of the book's tree, thes_book.h).
+    qz::Query& query(const char* sql);
 
 private:
     struct Impl;

@@ -1,138 +1,156 @@
-// JSON answers, written by hand: strings, arrays of strings, and the shapes.
+// JSON answers, built as nlohmann::ordered_json values (the keys in the
+// order they are set) and written on one line each, bytes that are not
+// UTF-8 replaced by U+FFFD.
 #include "thes_json.h"
 
-#include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "thes_text.h"
 
 namespace thes {
 namespace {
 
-// The length of the UTF-8 character at `i`, or 0 when the bytes there are not one.
-std::size_t utf8_length(const std::string& s, std::size_t i) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    const std::size_t n = b < 0x80 ? 1 : b >= 0xC2 && b < 0xE0 ? 2 : b >= 0xE0 && b < 0xF0 ? 3 : b >= 0xF0 && b < 0xF5 ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return 0;
-    for (std::size_t k = 1; k < n; ++k)
-        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
-    const unsigned second = static_cast<unsigned char>(s[i + 1 < s.size() ? i + 1 : i]);
-    if ((b == 0xE0 && second < 0xA0) || (b == 0xED && second >= 0xA0) || (b == 0xF0 && second < 0x90) ||
-        (b == 0xF4 && second >= 0x90))
-        return 0;  // overlong, a surrogate, or past U+10FFFF
-    return n;
-}
+using Json = nlohmann::ordered_json;
 
-std::string strings(const std::vector<std::string>& items) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < items.size(); ++i) out += (i ? ", " : "") + json_string(items[i]);
-    return out + "]";
+Json strings(const std::vector<std::string>& items) {
+    Json out = Json::array();
+    for (const std::string& item : items) out.push_back(item);
+    return out;
 }
 
 // The words of a group as shown, segment by segment.
-std::string segments(const Group& g) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < g.segments.size(); ++i) {
-        std::vector<std::string> words;
-        for (const std::string& w : g.segments[i].words) words.push_back(shown_word(w));
-        out += (i ? ", " : "") + strings(words);
+Json segments(const Group& g) {
+    Json out = Json::array();
+    for (const Segment& s : g.segments) {
+        Json words = Json::array();
+        for (const std::string& w : s.words) words.push_back(shown_word(w));
+        out.push_back(std::move(words));
     }
-    return out + "]";
+    return out;
 }
 
-std::string group(const Group& g) {
-    return "{\"pos\": " + json_string(g.pos) + ", \"group\": " + json_string(g.label) + ", \"segments\": " +
-           segments(g) + "}";
+Json group(const Group& g) {
+    Json out = Json::object();
+    out["pos"] = g.pos;
+    out["group"] = g.label;
+    out["segments"] = segments(g);
+    return out;
 }
 
-std::string head_fields(const Head& h) {
-    return "\"head\": " + json_string(h.name) + ", \"number\": " + json_string(h.number) +
-           ", \"names\": " + json_string(h.names) + ", \"path\": " + strings(h.path);
+Json head_fields(const Head& h) {
+    Json out = Json::object();
+    out["head"] = h.name;
+    out["number"] = h.number;
+    out["names"] = h.names;
+    out["path"] = strings(h.path);
+    return out;
 }
 
-std::string place(const Place& p) {
-    return "{\"word\": " + json_string(shown_word(p.word)) + ", \"stored\": " + json_string(p.word) + ", \"pos\": " + json_string(p.group.pos) + ", \"group\": " +
-           json_string(p.group.label) + ", \"segment\": " + std::to_string(p.segment) + ", \"segments\": " +
-           segments(p.group) + "}";
+Json place(const Place& p) {
+    Json out = Json::object();
+    out["word"] = shown_word(p.word);
+    out["stored"] = p.word;
+    out["pos"] = p.group.pos;
+    out["group"] = p.group.label;
+    out["segment"] = p.segment;
+    out["segments"] = segments(p.group);
+    return out;
 }
 
-std::string lookup(const Lookup& l) {
-    constexpr const char* answers[] = {"\"word\"", "\"base forms\"", "\"phrases\"", "null"};
+Json lookup(const Lookup& l) {
+    constexpr const char* answers[] = {"word", "base forms", "phrases"};
     const bool found = l.kind != Lookup::Kind::miss;
-    std::string out = "{\"word\": " + json_string(l.asked) + ", \"key\": " + json_string(l.key) +
-                      ", \"found\": " + (found ? "true" : "false") + ", \"answer\": " + answers[static_cast<int>(l.kind)];
-    if (!found) return out + ", \"suggestions\": " + strings(l.suggestions) + "}";
-    out += ", \"looked_up\": " + strings(l.shown) + ", \"see_also\": " + strings(l.see_also) + ", \"heads\": [";
-    for (std::size_t i = 0; i < l.heads.size(); ++i) {
-        out += std::string(i ? ",\n    " : "\n    ") + "{" + head_fields(l.heads[i].head) + ", \"rank\": " +
-               json_string(l.heads[i].rank) + ", \"count\": " + std::to_string(l.heads[i].count) + ", \"places\": [";
-        for (std::size_t j = 0; j < l.heads[i].places.size(); ++j)
-            out += (j ? ", " : "") + place(l.heads[i].places[j]);
-        out += "]}";
+    Json out = Json::object();
+    out["word"] = l.asked;
+    out["key"] = l.key;
+    out["found"] = found;
+    out["answer"] = found ? Json(answers[static_cast<int>(l.kind)]) : Json(nullptr);
+    if (!found) {
+        out["suggestions"] = strings(l.suggestions);
+        return out;
     }
-    return out + "]}";
+    out["looked_up"] = strings(l.shown);
+    out["see_also"] = strings(l.see_also);
+    Json heads = Json::array();
+    for (const Head_places& h : l.heads) {
+        Json head = head_fields(h.head);
+        head["rank"] = h.rank;
+        head["count"] = h.count;
+        Json places = Json::array();
+        for (const Place& p : h.places) places.push_back(place(p));
+        head["places"] = std::move(places);
+        heads.push_back(std::move(head));
+    }
+    out["heads"] = std::move(heads);
+    return out;
 }
 
 }  // namespace
 
+std::string json_document(const nlohmann::ordered_json& value) {
+    return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
 std::string json_string(const std::string& text) {
-    std::string out = "\"";
-    for (std::size_t i = 0; i < text.size();) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        const std::size_t n = utf8_length(text, i);
-        if (n == 0) {
-            out += "\\ufffd";
-            ++i;
-        } else if (b == '"' || b == '\\') {
-            out += '\\';
-            out += text[i++];
-        } else if (b < 0x20 || b == 0x7F) {
-            char escaped[7];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", b);
-            out += escaped;
-            ++i;
-        } else {
-            out.append(text, i, n);
-            i += n;
-        }
-    }
-    return out + "\"";
+    return Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 std::string json_lookups(const std::vector<Lookup>& lookups) {
-    std::string out = "{\"lookups\": [";
-    for (std::size_t i = 0; i < lookups.size(); ++i) out += std::string(i ? ",\n  " : "\n  ") + lookup(lookups[i]);
-    return out + "\n]}\n";
+    Json all = Json::array();
+    for (const Lookup& l : lookups) all.push_back(lookup(l));
+    Json out = Json::object();
+    out["lookups"] = std::move(all);
+    return json_document(out);
 }
 
 std::string json_entry(const std::string& number, const Entry* entry) {
-    if (!entry) return "{\"entry\": null, \"number\": " + json_string(number) + "}\n";
-    std::string out = "{\"entry\": {" + head_fields(entry->head) + ", \"descriptions\": " +
-                      strings(entry->descriptions) + ", \"cross_references\": " + strings(entry->cross_refs) +
-                      ", \"groups\": [";
-    for (std::size_t i = 0; i < entry->groups.size(); ++i) out += std::string(i ? ",\n    " : "\n    ") + group(entry->groups[i]);
-    return out + "]}}\n";
+    Json out = Json::object();
+    if (!entry) {
+        out["entry"] = nullptr;
+        out["number"] = number;
+        return json_document(out);
+    }
+    Json e = head_fields(entry->head);
+    e["descriptions"] = strings(entry->descriptions);
+    e["cross_references"] = strings(entry->cross_refs);
+    Json groups = Json::array();
+    for (const Group& g : entry->groups) groups.push_back(group(g));
+    e["groups"] = std::move(groups);
+    out["entry"] = std::move(e);
+    return json_document(out);
 }
 
 std::string json_relation(const Lookup& first, const Lookup& second, const Relation* relation) {
-    std::string out = "{\"related\": {\"words\": " + strings({first.asked, second.asked}) +
-                      ", \"keys\": " + strings({first.key, second.key}) + ", \"found\": " + (relation ? "true" : "false");
+    Json r = Json::object();
+    r["words"] = strings({first.asked, second.asked});
+    r["keys"] = strings({first.key, second.key});
+    r["found"] = relation != nullptr;
     if (!relation) {
-        out += ", \"missing\": [";
-        bool any = false;
+        Json missing = Json::array();
         for (const Lookup* l : {&first, &second}) {
             if (l->kind != Lookup::Kind::miss) continue;
-            out += std::string(any ? ", " : "") + "{\"word\": " + json_string(l->asked) +
-                   ", \"suggestions\": " + strings(l->suggestions) + "}";
-            any = true;
+            Json m = Json::object();
+            m["word"] = l->asked;
+            m["suggestions"] = strings(l->suggestions);
+            missing.push_back(std::move(m));
         }
-        return out + "]}}\n";
+        r["missing"] = std::move(missing);
+    } else {
+        r["score"] = relation->score;
+        r["meets"] = relation->meets.empty() ? Json(nullptr) : Json(relation->meets);
+        r["place"] = relation->place.empty() ? Json(nullptr) : Json(relation->place);
+        Json places = Json::array();
+        for (const auto& [head, at] : {std::pair{&relation->first_head, &relation->first},
+                                       std::pair{&relation->second_head, &relation->second}}) {
+            Json p = head_fields(*head);
+            p["place"] = place(*at);
+            places.push_back(std::move(p));
+        }
+        r["places"] = std::move(places);
     }
-    out += ", \"score\": " + std::to_string(relation->score) + ", \"meets\": " +
-           (relation->meets.empty() ? std::string("null") : json_string(relation->meets)) + ", \"place\": " +
-           (relation->place.empty() ? std::string("null") : json_string(relation->place)) + ", \"places\": [";
-    out += "{" + head_fields(relation->first_head) + ", \"place\": " + place(relation->first) + "}, ";
-    out += "{" + head_fields(relation->second_head) + ", \"place\": " + place(relation->second) + "}";
-    return out + "]}}\n";
+    Json out = Json::object();
+    out["related"] = std::move(r);
+    return json_document(out);
 }
 
 }  // namespace thes

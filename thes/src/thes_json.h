@@ -1,6 +1,8 @@
 // The answers of `thes --json`: one JSON document for all the words of a
-// run, for scripts. Names are given as stored (UTF-8; control bytes
-// escaped as JSON requires, a byte that is not UTF-8 as U+FFFD).
+// run, for scripts, the same that the server gives at its /api addresses.
+// Names are given as stored (UTF-8; control bytes escaped as JSON
+// requires, a byte that is not UTF-8 as U+FFFD), each document on one
+// line, written by nlohmann-json.
 //
 //   {"lookups": [{"word", "key", "found", "answer", "looked_up", "see_also", "heads": [...]} or
 //                {"word", "key", "found": false, "answer": null, "suggestions": [...]}]}
@@ -8,6 +10,7 @@
 //   {"related": {"words", "keys", "found", "score", "meets", "place", "places": [...]}}
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -24,5 +27,7 @@ std::string json_relation(const Lookup& first, const Lookup& second, const Relat
 
 // A JSON string of the bytes.
 std::string json_string(const std::string& text);
+// A whole document: one line, then a line end.
+std::string json_document(const nlohmann::ordered_json& value);
 
 }  // namespace thes

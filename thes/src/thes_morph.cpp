@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <mutex>
+
+#include "lookup_key.h"
 
 namespace thes {
 namespace {
@@ -13,28 +17,68 @@ namespace {
 // at its length; a longer key is no inflected form anyway.
 constexpr std::size_t longest_word = 64;
 
+// The library keeps its state (open files, the place of morphstr's next
+// answer) in globals: one thread at a time uses it.
+std::mutex library;
+// The antonyms of the keys asked for so far, under the same lock.
+std::map<std::string, std::vector<std::string>> antonyms_asked;
+
+// A key as the library takes it: in a buffer of its own, ended by a NUL.
+struct Word {
+    explicit Word(const std::string& key) {
+        std::memcpy(text, key.data(), key.size());
+        text[key.size()] = '\0';
+    }
+    char text[longest_word + 1];
+};
+
 }  // namespace
 
 bool Morphology::available() {
-    if (state_ == 0) state_ = wninit() == 0 ? 1 : -1;
+    if (state_ == 0) {
+        const std::lock_guard lock(library);
+        state_ = wninit() == 0 ? 1 : -1;
+    }
     return state_ == 1;
 }
 
 std::vector<std::string> Morphology::base_forms(const std::string& key) {
     std::vector<std::string> forms;
     if (key.empty() || key.size() > longest_word || !available()) return forms;
+    const std::lock_guard lock(library);
     for (const int pos : {NOUN, VERB, ADJ, ADV}) {
-        char word[longest_word + 1];
-        std::memcpy(word, key.data(), key.size());
-        word[key.size()] = '\0';
+        Word word(key);
         // The first base form, then the next ones until there are no more.
-        for (char* form = morphstr(word, pos); form; form = morphstr(nullptr, pos)) {
+        for (char* form = morphstr(word.text, pos); form; form = morphstr(nullptr, pos)) {
             std::string base(form);
             std::replace(base.begin(), base.end(), '_', ' ');  // WordNet's blanks
             if (base != key && std::find(forms.begin(), forms.end(), base) == forms.end()) forms.push_back(base);
         }
     }
     return forms;
+}
+
+std::vector<std::string> Morphology::antonyms(const std::string& key) {
+    if (key.empty() || key.size() > longest_word || !available()) return {};
+    const std::lock_guard lock(library);
+    auto [known, added] = antonyms_asked.try_emplace(key);
+    std::vector<std::string>& found = known->second;
+    if (!added) return found;
+    for (const int pos : {NOUN, VERB, ADJ, ADV}) {
+        Word word(key);
+        // Each sense of the word, with the sets of its antonyms linked to it.
+        SynsetPtr senses = findtheinfo_ds(word.text, pos, ANTPTR, ALLSENSES);
+        for (SynsetPtr sense = senses; sense; sense = sense->nextss)
+            for (SynsetPtr antonym = sense->ptrlist; antonym; antonym = antonym->nextss)
+                for (int i = 0; i < antonym->wcount; ++i) {
+                    std::string w = antonym->words[i];
+                    std::replace(w.begin(), w.end(), '_', ' ');
+                    w = qz::lookup_key(w);
+                    if (std::find(found.begin(), found.end(), w) == found.end()) found.push_back(std::move(w));
+                }
+        if (senses) free_syns(senses);
+    }
+    return found;
 }
 
 }  // namespace thes

@@ -6,7 +6,9 @@
 // WordNet's data are opened on first use, once a run. Where they cannot
 // be read (the library looks where it was built to, or where its own
 // WNSEARCHDIR says), `available` is false and every word has no base
-// form: the lookup goes on without them.
+// form: the lookup goes on without them. WordNet's library is used by
+// one thread at a time (a lock of this file), so that the server's
+// threads may each have a Morphology.
 #pragma once
 
 #include <string>
@@ -22,6 +24,11 @@ public:
     // adjectives, adverbs, in this order), each once, never the key itself;
     // none when the data are not available.
     std::vector<std::string> base_forms(const std::string& key);
+    // The lookup keys of WordNet's antonyms of a key, in every part of
+    // speech: every word of each antonym's set of synonyms ("light":
+    // dark, darkness, heavy, ...); none when the data are not available.
+    // Each key is asked of the library once a process.
+    std::vector<std::string> antonyms(const std::string& key);
 
 private:
     int state_ = 0;  // 0 not tried, 1 available, -1 not available

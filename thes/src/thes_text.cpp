@@ -82,25 +82,13 @@ private:
     bool pending_ = false;
 };
 
-// A group's own part of its name as shown: a number as it is, a title in
-// brackets, without the "#2" that tells a repeated title from the first.
-std::string group_label(const Group& group) {
-    std::string label = group.label;
-    const std::size_t hash = label.rfind('#');
-    if (hash != std::string::npos && hash + 1 < label.size() &&
-        label.find_first_not_of("0123456789", hash + 1) == std::string::npos)
-        label.resize(hash);
-    const bool number = !label.empty() && label.find_first_not_of("0123456789") == std::string::npos;
-    return group.pos + ". " + (number ? label : "[" + printable(label) + "]");
-}
-
 // One group: its label, then its segments; `marked` tells which segments
 // are between asterisks, `keys` which words are highlighted.
 void show_group(std::string& out, const Group& group, const std::vector<bool>& marked,
                 const std::vector<std::string>& keys, const Style& style) {
     // The words start after the label, at the same column on every line, so
     // long as the label is short.
-    std::string label = "  " + group_label(group);
+    std::string label = "  " + printable(group_label(group));
     const std::size_t indent = label.size() < widest_label ? std::max(hanging, label.size() + 1) : hanging;
     if (label.size() + 1 < indent) label.append(indent - 1 - label.size(), ' ');
     Wrapper w(out, style.width, indent);
@@ -172,6 +160,29 @@ std::string header(const Lookup& l) {
 
 }  // namespace
 
+std::string group_label(const Group& group) {
+    std::string label = group.label;
+    const std::size_t hash = label.rfind('#');
+    if (hash != std::string::npos && hash + 1 < label.size() &&
+        label.find_first_not_of("0123456789", hash + 1) == std::string::npos)
+        label.resize(hash);
+    const bool number = !label.empty() && label.find_first_not_of("0123456789") == std::string::npos;
+    return group.pos + ". " + (number ? label : "[" + label + "]");
+}
+
+std::vector<Marked_group> marked_groups(const Head_places& h) {
+    std::vector<Marked_group> groups;
+    for (const Place& p : h.places) {
+        auto it = std::find_if(groups.begin(), groups.end(), [&](const Marked_group& g) { return g.group->id == p.group.id; });
+        if (it == groups.end()) {
+            groups.push_back({&p.group, std::vector<bool>(p.group.segments.size(), false)});
+            it = groups.end() - 1;
+        }
+        if (p.segment < it->marked.size()) it->marked[p.segment] = true;
+    }
+    return groups;
+}
+
 std::string shown_word(const std::string& stored) {
     std::string shown;
     for (const char c : stored)
@@ -184,17 +195,7 @@ std::string show_lookup(const Lookup& l, const Style& style) {
     for (const Head_places& h : l.heads) {
         out += '\n';
         show_head(out, h.head, style);
-        // Each group once, with every segment the word stands in marked.
-        for (std::size_t i = 0; i < h.places.size(); ++i) {
-            const Group& group = h.places[i].group;
-            bool shown = false;
-            for (std::size_t j = 0; j < i; ++j) shown = shown || h.places[j].group.id == group.id;
-            if (shown) continue;
-            std::vector<bool> marked(group.segments.size(), false);
-            for (const Place& p : h.places)
-                if (p.group.id == group.id && p.segment < marked.size()) marked[p.segment] = true;
-            show_group(out, group, marked, l.shown, style);
-        }
+        for (const Marked_group& g : marked_groups(h)) show_group(out, *g.group, g.marked, l.shown, style);
     }
     return out;
 }
@@ -251,17 +252,17 @@ std::string show_entry(const Entry& entry, const Style& style) {
     return out;
 }
 
+std::string where_they_meet(const Relation& relation) {
+    if (relation.meets.empty()) return "no place of the one shares a heading with a place of the other";
+    if (relation.meets == "class") return "they meet in " + relation.place;
+    if (relation.meets == "heading") return "they meet under the heading " + relation.place;
+    return "they meet in one " + relation.meets;
+}
+
 std::string show_relation(const std::string& asked1, const std::string& asked2, const Relation& relation,
                           const Style& style) {
     std::string out = printable(asked1) + " and " + printable(asked2) + ": " + std::to_string(relation.score) + "\n";
-    if (relation.meets.empty())
-        out += "  no place of the one shares a heading with a place of the other\n";
-    else if (relation.meets == "class")
-        out += "  they meet in " + printable(relation.place) + "\n";
-    else if (relation.meets == "heading")
-        out += "  they meet under the heading " + printable(relation.place) + "\n";
-    else
-        out += "  they meet in one " + relation.meets + "\n";
+    out += "  " + printable(where_they_meet(relation)) + "\n";
     const Place& a = relation.first;
     const Place& b = relation.second;
     const std::string key_a = a.key, key_b = b.key;

@@ -24,6 +24,18 @@ struct Style {
 
 // A word as shown: without the marks '|' that the e-text puts in some.
 std::string shown_word(const std::string& stored);
+// A group's label as shown, before any escaping: the part of speech and
+// the group's number as it is, or its title in brackets, without the
+// "#2" that tells a repeated title from the first ("N. 1", "N. [Title]").
+std::string group_label(const Group& group);
+
+// The groups of a head's places, each once, in the order of the places,
+// with the segments where the word stands marked.
+struct Marked_group {
+    const Group* group;
+    std::vector<bool> marked;
+};
+std::vector<Marked_group> marked_groups(const Head_places& head);
 
 // A word found (as it is, by its base forms or in phrases), or a miss.
 std::string show_lookup(const Lookup& lookup, const Style& style);
@@ -32,6 +44,9 @@ std::string show_lookup(const Lookup& lookup, const Style& style);
 std::string show_short(const Lookup& lookup, const Style& style);
 std::string show_miss(const std::string& asked, const std::vector<std::string>& suggestions);
 std::string show_entry(const Entry& entry, const Style& style);
+// Where two related words meet, as a sentence without its full stop
+// ("they meet under the heading -I- LIGHT IN GENERAL").
+std::string where_they_meet(const Relation& relation);
 std::string show_relation(const std::string& asked1, const std::string& asked2, const Relation& relation,
                           const Style& style);
 

@@ -71,6 +71,16 @@ TEST_F(Places, EachPlaceIsFoundBeforeTheOnesAfterIt) {
         << r.err;
 }
 
+// thes --serve runs the server installed beside it, and says so when there is none.
+TEST_F(Places, ServeWithoutTheServerProgramSaysWhatIsMissing) {
+    fs::copy_file(sample_database(), folder_ / "work" / "thesaurus.sqlite");
+    const Outcome r = run({(folder_ / "prefix" / "bin" / "thes").string(), "--serve", "0"}, folder_ / "work");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "thes: the server program is not installed: there is no " +
+                         (folder_ / "prefix" / "libexec" / "thes" / "thes-serve").string() + "\n");
+    EXPECT_EQ(r.out, "");
+}
+
 TEST_F(Places, HelpAndTheMessageOfNoDatabaseListThePlaces) {
     const Outcome none = installed_thes(true);
     EXPECT_EQ(none.status, 2);

@@ -60,8 +60,11 @@ TEST(Json, StringsAreEscapedAndReadBack) {
                                  "\xC3\xA7" "a", "\xE2\x88\x9E", "\x7F"};
     for (const std::string& text : cases)
         EXPECT_EQ(qz_test::parse_json(thes::json_string(text)).text, text) << text;
-    // Bytes that are not UTF-8 become U+FFFD, so the document stays valid.
-    EXPECT_EQ(thes::json_string("a\xC3" "b\xFF\xED\xA0\x80"), "\"a\\ufffdb\\ufffd\\ufffd\\ufffd\\ufffd\"");
+    // Bytes that are not UTF-8 become U+FFFD, one for each byte, so the
+    // document stays valid; controls are escaped, the rest of UTF-8 kept.
+    const std::string replaced = "\xEF\xBF\xBD";
+    EXPECT_EQ(thes::json_string("a\xC3" "b\xFF\xED\xA0\x80"), "\"a" + replaced + "b" + replaced + replaced + replaced + replaced + "\"");
+    EXPECT_EQ(thes::json_string("tab\t\x01\xC3\xA7"), "\"tab\\t\\u0001\xC3\xA7\"");
 }
 
 }  // namespace

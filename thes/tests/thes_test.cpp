@@ -171,6 +171,8 @@ TEST_F(Thes, WrongUsageIsStatusTwo) {
     const std::vector<std::vector<std::string>> cases = {
         {}, {"--json"}, {"--head"}, {"--head", "1", "2"}, {"--related", "being"}, {"--head", "1", "--related", "a", "b"},
         {"--frobnicate", "being"}, {"--db"}, {"|"}, {"--db", "a", "--db", "b", "being"},
+        {"--serve", "--json"}, {"--serve", "1", "2"}, {"--serve", "example.org:80"}, {"--serve", "65536"},
+        {"--serve", "[::zz]:80"}, {"--head", "1", "--serve"}, {"--serve", "-s"},
     };
     for (const auto& args : cases) {
         const Outcome r = thes_in_folder(args);

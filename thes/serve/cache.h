@@ -1,0 +1,56 @@
+// The answers already given, by address, for the file they were read
+// from: the database never changes while a file is open, so an answer
+// stays true until a new file replaces it. Bounded in entries and bytes;
+// the least recently used goes first; safe to use from many threads.
+// Requests for an address whose answer another request is reading wait
+// for that one, rather than all reading it at once.
+#pragma once
+
+#include <cstdint>
+#include <future>
+#include <list>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+namespace thes::web {
+
+struct Cached {
+    int status = 200;
+    std::string type;  // the Content-Type
+    std::string body;
+};
+
+class Cache {
+public:
+    Cache(std::size_t entries, std::size_t bytes) : most_entries_(entries), most_bytes_(bytes) {}
+    // The answer at the address: kept, or read by another request in the
+    // meantime (waiting for it); none when the caller is to read it, and
+    // then it must call `keep` or `forgo` for the address.
+    std::optional<Cached> find(std::uint64_t generation, const std::string& address);
+    void keep(std::uint64_t generation, const std::string& address, const Cached& answer);
+    // The answer read is not to be kept (an error): the requests waiting
+    // for it read it themselves.
+    void forgo(std::uint64_t generation, const std::string& address);
+
+private:
+    // Says to the requests waiting for the address what was read.
+    void settle(std::uint64_t generation, const std::string& address, const std::optional<Cached>& answer);
+
+    using Entry = std::pair<std::string, Cached>;
+    void forget_oldest();
+
+    const std::size_t most_entries_, most_bytes_;
+    std::mutex mutex_;
+    std::uint64_t generation_ = 0;
+    std::size_t bytes_ = 0;
+    std::list<Entry> order_;  // the most recently used first
+    std::unordered_map<std::string, std::list<Entry>::iterator> at_;
+    // The addresses being read, by generation and address.
+    std::map<std::pair<std::uint64_t, std::string>, std::shared_future<std::optional<Cached>>> reading_;
+    std::map<std::pair<std::uint64_t, std::string>, std::promise<std::optional<Cached>>> promises_;
+};
+
+}  // namespace thes::web

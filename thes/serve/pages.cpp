@@ -1,0 +1,189 @@
+// The frame of every page, and the pages of words, misses, relatedness,
+// the home page and errors.
+#include "pages.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "html.h"
+#include "lookup_key.h"
+
+namespace thes::web {
+namespace {
+
+// "1,234".
+std::string figure(std::size_t n) {
+    std::string digits = std::to_string(n), out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+std::string plural(std::size_t n, const char* one, const char* many) { return figure(n) + " " + (n == 1 ? one : many); }
+
+// A word as a link to its page, highlighted when it is one of `keys`.
+std::string word_link(const std::string& word, const std::vector<std::string>& keys = {}) {
+    const std::string shown = shown_word(word);
+    const bool lit = std::find(keys.begin(), keys.end(), qz::lookup_key(shown)) != keys.end();
+    const std::string text = lit ? "<strong>" + escape(shown) + "</strong>" : escape(shown);
+    // A word that is no address of its own ("." or "..") stays text.
+    if (qz::lookup_key(shown).empty() || shown == "." || shown == "..") return text;
+    return "<a href=\"" + word_address(shown) + "\">" + text + "</a>";
+}
+
+std::string links(const std::vector<std::string>& words, std::size_t most = 0) {
+    std::string out;
+    for (std::size_t i = 0; i < words.size() && (most == 0 || i < most); ++i) out += (i ? ", " : "") + word_link(words[i]);
+    return most && words.size() > most ? out + ", …" : out;
+}
+
+std::string head_title(const Head& h) { return h.number.empty() ? h.name : "#" + h.number + " " + h.names; }
+
+// One head of a word's answer: title, path, each group once with the
+// word's segments marked.
+std::string head_section(const Head_places& h, const std::vector<std::string>& keys, const Book& book) {
+    std::string out = "<section class=\"head\">\n<h2><a href=\"" + head_address(h.head.number) + "\">" +
+                      escape(head_title(h.head)) + "</a></h2>\n" + path_links(book, h.head);
+    for (const Marked_group& g : marked_groups(h)) out += group_html(*g.group, g.marked, keys);
+    return out + "</section>\n";
+}
+
+std::string miss_html(const std::string& asked, const std::vector<std::string>& suggestions) {
+    std::string out = "<p class=\"miss\"><strong>" + escape(asked) + "</strong>: not in the thesaurus";
+    if (!suggestions.empty()) out += "; did you mean: " + links(suggestions) + "?";
+    return out + "</p>\n";
+}
+
+}  // namespace
+
+// A group: its label, then its segments; `marked` says which segments
+// are the word's own, `keys` which words are highlighted.
+std::string group_html(const Group& g, const std::vector<bool>& marked, const std::vector<std::string>& keys) {
+    std::string out = "<p class=\"group\"><span class=\"label\">" + escape(group_label(g)) + "</span> ";
+    for (std::size_t s = 0; s < g.segments.size(); ++s) {
+        const bool mark = s < marked.size() && marked[s];
+        std::string words;
+        for (std::size_t i = 0; i < g.segments[s].words.size(); ++i)
+            words += (i ? ", " : "") + word_link(g.segments[s].words[i], keys);
+        out += mark ? "<mark>" + words + "</mark>" : words;
+        out += s + 1 < g.segments.size() ? "; " : ".";
+    }
+    return out + "</p>\n";
+}
+
+std::string word_address(const std::string& word) { return "/word/" + encode(word); }
+std::string head_address(const std::string& number) { return "/head/" + encode(number); }
+std::string node_address(std::size_t node) { return node ? "/browse/" + std::to_string(node) : "/browse"; }
+
+std::string page(const std::string& title, const std::string& typed, const std::string& main,
+                 const std::string& json_address) {
+    std::string out =
+        "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+        "<meta name=\"color-scheme\" content=\"light dark\">\n<title>" + escape(title) +
+        " · thes</title>\n<link rel=\"stylesheet\" href=\"/static/thes.css\">\n"
+        "<script src=\"/static/thes.js\" defer></script>\n</head>\n<body>\n<header>\n"
+        "<a class=\"home\" href=\"/\">thes</a>\n"
+        "<form class=\"search\" role=\"search\" action=\"/search\" method=\"get\">\n"
+        "<label for=\"q\">Word</label>\n"
+        "<input id=\"q\" name=\"q\" type=\"search\" value=\"" + escape(typed) +
+        "\" autocomplete=\"off\" spellcheck=\"false\" aria-controls=\"offers\" aria-describedby=\"keys\">\n"
+        "<button type=\"submit\">Look up</button>\n"
+        "<ul id=\"offers\" aria-label=\"Words to look up\"></ul>\n"
+        "<p id=\"keys\" class=\"hint\">Press / to search.</p>\n</form>\n"
+        "<nav aria-label=\"Site\"><a href=\"/browse\">Browse</a> <a href=\"/related\">Relatedness</a></nav>\n"
+        "</header>\n<main>\n" + main + "</main>\n<footer>\n";
+    if (!json_address.empty())
+        out += "<p>This answer as JSON: <a href=\"" + json_address + "\">" + escape(json_address) + "</a></p>\n";
+    return out + "<p>The 1911 edition of Roget's Thesaurus.</p>\n</footer>\n</body>\n</html>\n";
+}
+
+std::string path_links(const Book& book, const Head& head) {
+    const auto at = book.head(head.number);
+    if (!at) return "";
+    const std::vector<std::size_t> path = book.path(book.heads()[*at].node);
+    if (path.empty()) return "";
+    std::string out = "<nav class=\"path\" aria-label=\"Headings of #" + escape(head.number) + "\"><ol>";
+    for (const std::size_t n : path)
+        out += "<li><a href=\"" + node_address(n) + "\">" + escape(book.nodes()[n].name) + "</a></li>";
+    return out + "</ol></nav>\n";
+}
+
+std::string word_main(const Answer& a, const Book& book) {
+    const Lookup& l = a.lookups.at(0);
+    std::string out = "<h1>" + escape(l.asked) + "</h1>\n";
+    if (l.kind == Lookup::Kind::miss) return out + miss_html(l.asked, l.suggestions);
+    std::size_t places = 0;
+    for (const Head_places& h : l.heads) places += h.places.size();
+    const std::string count = plural(places, "place", "places") + " in " + plural(l.heads.size(), "head", "heads");
+    out += "<p class=\"answer\">";
+    switch (l.kind) {
+    case Lookup::Kind::word:
+        out += count;
+        if (!l.see_also.empty()) out += "; see also: " + links(l.see_also);
+        break;
+    case Lookup::Kind::base_forms:
+        out += "Not in the thesaurus; showing " + links(l.shown) + ": " + count;
+        break;
+    case Lookup::Kind::phrases:
+        out += "Not in the thesaurus on its own; showing the " +
+               (l.shown.size() == 1 ? std::string("phrase that holds it: ")
+                                    : figure(l.shown.size()) + " phrases that hold it: ") +
+               links(l.shown, 10) + ". " + count;
+        break;
+    case Lookup::Kind::miss:
+        break;
+    }
+    out += "</p>\n";
+    for (const Head_places& h : l.heads) out += head_section(h, l.shown, book);
+    return out;
+}
+
+std::string related_main(const Answer* a, const std::string& first, const std::string& second, const Book& book) {
+    std::string out = "<h1>Relatedness</h1>\n"
+                      "<form class=\"related\" action=\"/related\" method=\"get\">\n"
+                      "<label for=\"a\">First word</label> <input id=\"a\" name=\"a\" value=\"" + escape(first) +
+                      "\">\n<label for=\"b\">Second word</label> <input id=\"b\" name=\"b\" value=\"" +
+                      escape(second) + "\">\n<button type=\"submit\">Compare</button>\n</form>\n";
+    if (!a) return out + "<p>How closely two words are related: 20 in one segment, 18 in one group, 16 in one part "
+                         "of speech, 14 in one head, less under the headings above, 0 in two classes.</p>\n";
+    if (!a->relation) {
+        for (const Lookup& l : a->lookups)
+            if (l.kind == Lookup::Kind::miss) out += miss_html(l.asked, l.suggestions);
+        return out + "<p>No score.</p>\n";
+    }
+    const Relation& r = *a->relation;
+    out += "<p class=\"score\"><strong>" + escape(first) + "</strong> and <strong>" + escape(second) +
+           "</strong>: <data value=\"" + std::to_string(r.score) + "\">" + std::to_string(r.score) + "</data></p>\n<p>";
+    std::string where = where_they_meet(r);
+    where[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(where[0])));
+    out += escape(where) + ".</p>\n";
+    // The head of each place, one head where they share it, the words of
+    // both marked where they share a group.
+    std::vector<Head_places> heads = {{r.first_head, {r.first}, "", 0}};
+    if (r.second_head.id == r.first_head.id)
+        heads[0].places.push_back(r.second);
+    else
+        heads.push_back({r.second_head, {r.second}, "", 0});
+    for (const Head_places& h : heads) out += head_section(h, {r.first.key, r.second.key}, book);
+    return out;
+}
+
+std::string home_main(const Book& book) {
+    std::string out = "<h1>The 1911 Roget's Thesaurus</h1>\n"
+                      "<p>Look a word up in the box above, browse the classes below, or see how closely "
+                      "<a href=\"/related\">two words are related</a>.</p>\n<h2>Classes</h2>\n<ul class=\"nodes\">\n";
+    for (const std::size_t c : book.nodes()[0].children)
+        out += "<li><a href=\"" + node_address(c) + "\">" + escape(book.nodes()[c].name) + "</a> <span class=\"count\">" +
+               plural(book.nodes()[c].head_count, "head", "heads") + ", " +
+               plural(book.nodes()[c].word_count, "word", "words") + "</span></li>\n";
+    return out + "</ul>\n";
+}
+
+std::string error_main(int status, const std::string& why) {
+    return "<h1>" + std::to_string(status) + "</h1>\n<p>" + escape(why) + "</p>\n<p><a href=\"/\">The thesaurus</a></p>\n";
+}
+
+}  // namespace thes::web

@@ -1,0 +1,45 @@
+// The site's pages, as HTML: each built from the answer that the command
+// gives for the same request (thes_request.h), so that a word's page
+// shows what `thes WORD` prints, in the same order, a head's page what
+// `thes --head N` prints, a relatedness page what `thes --related A B`
+// prints, a miss its suggestions. Every text is escaped where it lands
+// (html.h); every word is a link to its own page. The pages work without
+// JavaScript: the search box is a form.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "thes_book.h"
+#include "thes_request.h"
+
+namespace thes::web {
+
+// A whole page: the title, the text of the search box, the main part,
+// and the address of the same answer as JSON ("" for none).
+std::string page(const std::string& title, const std::string& typed, const std::string& main,
+                 const std::string& json_address);
+
+// The address of a word's, head's or node's page.
+std::string word_address(const std::string& word);
+std::string head_address(const std::string& number);
+std::string node_address(std::size_t node);
+
+// The main part of each page.
+std::string word_main(const Answer& answer, const Book& book);
+std::string related_main(const Answer* answer, const std::string& a, const std::string& b, const Book& book);
+std::string head_main(const Answer& answer, const Book& book, std::optional<std::size_t> at,
+                      const Answer* opposite);
+std::string browse_main(const Book& book, std::size_t node);
+std::string home_main(const Book& book);
+// A short page for what cannot be served: "Not found", "Bad request", ...
+std::string error_main(int status, const std::string& why);
+
+// A group: its label, then its segments, words as links; `marked` says
+// which segments are between marks, `keys` which words are highlighted.
+std::string group_html(const Group& group, const std::vector<bool>& marked, const std::vector<std::string>& keys);
+
+// A head's path of headings as links to the book's nodes.
+std::string path_links(const Book& book, const Head& head);
+
+}  // namespace thes::web

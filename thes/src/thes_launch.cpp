@@ -1,0 +1,65 @@
+// The address of --serve, and the start of the server program beside thes.
+#include "thes_launch.h"
+
+#include <arpa/inet.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+namespace thes {
+
+std::string parse_listen(const std::string& text, Listen& out) {
+    Listen at;
+    std::string port = text;
+    if (const std::size_t colon = text.rfind(':'); colon != std::string::npos) {
+        std::string address = text.substr(0, colon);
+        port = text.substr(colon + 1);
+        if (address.size() >= 2 && address.front() == '[' && address.back() == ']') {
+            address = address.substr(1, address.size() - 2);
+            in6_addr a6;
+            if (inet_pton(AF_INET6, address.c_str(), &a6) != 1) return "'" + address + "' is no IPv6 address";
+            at.ipv6 = true;
+        } else if (address == "localhost") {
+            address = "127.0.0.1";
+        } else {
+            in_addr a4;
+            if (inet_pton(AF_INET, address.c_str(), &a4) != 1)
+                return "'" + address + "' is no numeric address (such as 127.0.0.1, 0.0.0.0 or [::1]; names are not resolved)";
+        }
+        at.address = address;
+    }
+    if (!text.empty()) {
+        if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos ||
+            std::stoi(port) > 65535)
+            return "'" + port + "' is no port (0 to 65535)";
+        at.port = std::stoi(port);
+    }
+    out = at;
+    return "";
+}
+
+std::string listen_url(const Listen& at, int port) {
+    return "http://" + (at.ipv6 ? "[" + at.address + "]" : at.address) + ":" + std::to_string(port) + "/";
+}
+
+int start_server(const std::string& db, const std::string& text) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    const fs::path server = self.parent_path().parent_path() / "libexec" / "thes" / "thes-serve";
+    if (error || !fs::exists(server)) {
+        std::fprintf(stderr, "thes: the server program is not installed: there is no %s\n", server.c_str());
+        return 2;
+    }
+    const std::string program = server.string();
+    const char* argv[] = {program.c_str(), "--db", db.c_str(), "--", text.c_str(), nullptr};
+    std::fflush(stdout);
+    execv(program.c_str(), const_cast<char* const*>(argv));
+    std::fprintf(stderr, "thes: cannot start %s: %s\n", program.c_str(), std::strerror(errno));
+    return 2;
+}
+
+}  // namespace thes

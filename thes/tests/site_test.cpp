@@ -1,0 +1,87 @@
+// The server's parts that need no server: escaping and the checks of a
+// request's text (a table of cases), and the cache of answers (its
+// bounds, a new file, and requests for one address waiting for the one
+// that reads it).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <future>
+#include <string>
+#include <thread>
+
+#include "cache.h"
+#include "html.h"
+
+namespace {
+
+using namespace thes::web;
+
+TEST(Html, EscapesEveryTextWhereItLands) {
+    EXPECT_EQ(escape("<script>\"x\" & 'y'</script>"), "&lt;script&gt;&quot;x&quot; &amp; &#39;y&#39;&lt;/script&gt;");
+    EXPECT_EQ(escape("caf\xC3\xA9 \xE2\x88\x9E"), "caf\xC3\xA9 \xE2\x88\x9E");
+    const std::string replaced = "\xEF\xBF\xBD";
+    EXPECT_EQ(escape("a\xFF" "b\x01" "c\xC3"), "a" + replaced + "b" + replaced + "c" + replaced);
+    EXPECT_EQ(encode("matter of fact/..?&=#%\xC3\xA9"), "matter%20of%20fact%2F..%3F%26%3D%23%25%C3%A9");
+}
+
+TEST(Html, PathsAndTextsThatAreServedOrNot) {
+    const std::pair<const char*, bool> paths[] = {
+        {"/", true}, {"/word/matter of fact", true}, {"/word/caf\xC3\xA9", true}, {"/word/and/or", true},
+        {"/word/...", true}, {"", false}, {"word", false}, {"/..", false}, {"/word/../x", false}, {"/./x", false},
+        {"/word/a\\b", false}, {"/word/\xFF", false}, {"/word/\xC0\xAF", false},
+        {"/word/\xED\xA0\x80", false}, {"/word/a\x7F", false},
+    };
+    for (const auto& [path, served] : paths) EXPECT_EQ(clean_path(std::string_view(path, std::strlen(path))), served) << path;
+    EXPECT_FALSE(clean_path(std::string_view("/word/a\0b", 9)));
+    EXPECT_TRUE(clean_text(""));
+    EXPECT_FALSE(clean_text("tab\there"));
+}
+
+Cached answer(const std::string& body) { return {200, "text/plain", body}; }
+
+TEST(Cache, KeepsTheLatestWithinItsBoundsForOneFile) {
+    Cache cache(3, 1 << 20);
+    for (const char* a : {"a", "b", "c"}) {
+        EXPECT_FALSE(cache.find(1, a));
+        cache.keep(1, a, answer(a));
+    }
+    EXPECT_EQ(cache.find(1, "a")->body, "a");  // now the latest used
+    EXPECT_FALSE(cache.find(1, "d"));
+    cache.keep(1, "d", answer("d"));           // "b" goes
+    EXPECT_FALSE(cache.find(1, "b"));
+    cache.forgo(1, "b");
+    EXPECT_TRUE(cache.find(1, "a") && cache.find(1, "c") && cache.find(1, "d"));
+    // A new file: nothing of the old one is given, nor kept any more.
+    EXPECT_FALSE(cache.find(2, "a"));
+    cache.keep(2, "a", answer("new a"));
+    EXPECT_EQ(cache.find(2, "a")->body, "new a");
+    EXPECT_FALSE(cache.find(1, "c"));
+    cache.forgo(1, "c");
+    cache.keep(1, "c", answer("old c"));
+    EXPECT_FALSE(cache.find(2, "c"));
+    cache.forgo(2, "c");
+    // An answer too large for it is given to those waiting, never kept.
+    Cache small(10, 1600);
+    EXPECT_FALSE(small.find(1, "big"));
+    small.keep(1, "big", answer(std::string(200, 'x')));
+    EXPECT_FALSE(small.find(1, "big"));
+    small.forgo(1, "big");
+}
+
+TEST(Cache, RequestsForAnAddressBeingReadWaitForIt) {
+    Cache cache(10, 1 << 20);
+    EXPECT_FALSE(cache.find(1, "a"));  // this request reads it
+    auto waiting = std::async(std::launch::async, [&] { return cache.find(1, "a"); });
+    EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+    cache.keep(1, "a", answer("read once"));
+    EXPECT_EQ(waiting.get()->body, "read once");
+    // One that ends without an answer lets the waiting read it themselves.
+    EXPECT_FALSE(cache.find(1, "b"));
+    auto next = std::async(std::launch::async, [&] { return cache.find(1, "b"); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    cache.forgo(1, "b");
+    EXPECT_FALSE(next.get());
+}
+
+}  // namespace

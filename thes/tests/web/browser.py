@@ -1,0 +1,46 @@
+"""Debian's chromium, headless, driven by selenium through chromedriver:
+started with a fresh, empty profile, never a browser of its own
+download. None, after saying why, when a piece is missing."""
+
+import os
+import shutil
+import sys
+import tempfile
+
+CHROMIUM = "/usr/bin/chromium"
+CHROMEDRIVER = "/usr/bin/chromedriver"
+
+
+class Browser:
+    def __init__(self, width=1280, height=900):
+        from selenium import webdriver
+        from selenium.webdriver.chrome.service import Service
+
+        self.profile = tempfile.mkdtemp(prefix="thes-chromium-")
+        options = webdriver.ChromeOptions()
+        options.binary_location = CHROMIUM
+        for flag in ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+                     "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                     "--user-data-dir=" + self.profile, "--window-size=%d,%d" % (width, height)]:
+            options.add_argument(flag)
+        self.driver = webdriver.Chrome(service=Service(executable_path=CHROMEDRIVER), options=options)
+        self.driver.set_page_load_timeout(60)
+        self.driver.set_script_timeout(60)
+
+    def quit(self):
+        try:
+            self.driver.quit()
+        finally:
+            shutil.rmtree(self.profile, ignore_errors=True)
+
+
+def missing():
+    """Why the browser tests cannot run here, or ""."""
+    for path in (CHROMIUM, CHROMEDRIVER):
+        if not os.access(path, os.X_OK):
+            return "no %s (Debian: apt-get install chromium chromium-driver)" % path
+    try:
+        import selenium  # noqa: F401
+    except ImportError:
+        return "no selenium for %s (Debian: apt-get install python3-selenium)" % sys.executable
+    return ""
