@@ -4,12 +4,15 @@
 //   thes [OPTIONS] --head N
 //   thes [OPTIONS] --related WORD1 WORD2
 //   thes [--db FILE] --serve [[ADDRESS:]PORT]   (runs the server program)
+//   thes [--db FILE] --export FORMAT -o DIR [--base IRI]
 //
-// Exit status: 0 every word (or the head) found, 1 one not found, 2 wrong
+// Exit status: 0 every word (or the head) found, or the export written; 1
+// one not found, or the export not written (the old files kept); 2 wrong
 // usage, no database, a database that cannot be read (or memory that runs
 // out while reading it), or an answer (or the help) that cannot be written.
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -20,6 +23,7 @@
 #include "lookup_key.h"
 #include "qz_db.h"
 #include "thes_data.h"
+#include "thes_export.h"
 #include "thes_launch.h"
 #include "thes_output.h"
 #include "thes_places.h"
@@ -33,6 +37,7 @@ constexpr const char* usage =
     "       thes [OPTIONS] --head N\n"
     "       thes [OPTIONS] --related WORD1 WORD2\n"
     "       thes [--db FILE] --serve [[ADDRESS:]PORT]\n"
+    "       thes [--db FILE] --export FORMAT -o DIR [--base IRI]\n"
     "Looks words up in the thesaurus database that qz2sqlite writes.\n"
     "\n"
     "  WORD...            each head a word is in, the main sense first: its place,\n"
@@ -44,6 +49,12 @@ constexpr const char* usage =
     "  --serve [[ADDRESS:]PORT]  the thesaurus in the browser: a web server on\n"
     "                     127.0.0.1, port 8080 unless given (ADDRESS: another\n"
     "                     numeric address to listen on; 0.0.0.0 for all of them)\n"
+    "  --export FORMAT -o DIR  the whole thesaurus for other programs, into the\n"
+    "                     folder DIR (made when absent): mythes (LibreOffice's\n"
+    "                     thesaurus: th_en_US_1911.idx and .dat), dict (dictd and\n"
+    "                     dict: thes1911.index and thes1911.dict.dz) or skos (Turtle:\n"
+    "                     thes1911.ttl, its IRIs under --base IRI, by default\n"
+    "                     " THES_DEFAULT_BASE_IRI ")\n"
     "  -s, --short        one line per place: head, part of speech, the word's segment\n"
     "  --json             one JSON document instead of text\n"
     "  --color[=WHEN]     highlight the word: auto (on a terminal, unless NO_COLOR\n"
@@ -58,7 +69,8 @@ constexpr const char* usage =
     "its base forms (went: go), a word that stands only inside phrases by them.\n"
     "A word that is not in the thesaurus gets up to five suggestions.\n"
     "\n"
-    "Exit status: 0 found, 1 not found, 2 wrong usage, no database or a failed write.\n"
+    "Exit status: 0 found (or exported), 1 not found (or not exported: the old\n"
+    "files kept), 2 wrong usage, no database or a failed write.\n"
     "\n"
     "The database is the first of: --db FILE; $THES_DB; ./thesaurus.sqlite;\n"
     "./run/thesaurus.sqlite; $XDG_DATA_HOME/thes/thesaurus.sqlite (default\n"
@@ -69,6 +81,8 @@ constexpr const char* how_to_make =
     "Make one: convert the e-text with thes2qz, then run qz2sqlite in the same\n"
     "folder (in the source tree: make run, then make install); or name one with\n"
     "--db FILE or THES_DB.\n";
+
+constexpr const char* modes_alone = "--head, --related, --serve and --export go alone";
 
 int wrong_usage(const std::string& why) {
     std::fprintf(stderr, "thes: %s\nTry 'thes --help'.\n", why.c_str());
@@ -82,7 +96,7 @@ struct Options {
     Mode mode = Mode::words;
     bool json = false, short_view = false, pager = true, serve = false;
     Color color = Color::automatic;
-    std::string db;
+    std::string db, export_format, output, base_iri;
     std::vector<std::string> args;
 };
 
@@ -147,17 +161,38 @@ int parse(int argc, char** argv, Options& o) {
         } else if (name == "--db") {
             if (!o.db.empty()) return wrong_usage("--db given twice");
             if (!value("--db", o.db) || o.db.empty()) return wrong_usage("--db needs a file name");
+        } else if (name == "--export") {
+            if (have_mode) return wrong_usage(modes_alone);
+            have_mode = true;
+            if (!value("--export", o.export_format) || o.export_format.empty())
+                return wrong_usage("--export needs a format: mythes, dict or skos");
+        } else if (name == "-o" || name == "--output") {
+            if (!o.output.empty()) return wrong_usage("-o given twice");
+            if (!value(name, o.output) || o.output.empty()) return wrong_usage("-o needs a folder");
+        } else if (name == "--base") {
+            if (!value("--base", o.base_iri) || o.base_iri.empty()) return wrong_usage("--base needs an IRI");
         } else if (arg == "--serve") {
-            if (have_mode) return wrong_usage("--head, --related and --serve go alone");
+            if (have_mode) return wrong_usage(modes_alone);
             have_mode = o.serve = true;
         } else if (arg == "--head" || arg == "--related") {
-            if (have_mode) return wrong_usage("--head, --related and --serve go alone");
+            if (have_mode) return wrong_usage(modes_alone);
             have_mode = true;
             o.mode = arg == "--head" ? Mode::head : Mode::related;
         } else {
             return wrong_usage("unknown option " + std::string(arg));
         }
     }
+    if (!o.export_format.empty()) {
+        const auto& formats = thes::export_formats();
+        if (std::find(formats.begin(), formats.end(), o.export_format) == formats.end())
+            return wrong_usage("--export takes mythes, dict or skos, not '" + thes::printable(o.export_format) + "'");
+        if (o.output.empty()) return wrong_usage("--export needs -o DIR, the folder to write into");
+        if (o.json || o.short_view || !o.args.empty()) return wrong_usage("--export takes no words, --json or --short");
+        if (!o.base_iri.empty() && o.export_format != "skos") return wrong_usage("--base goes with --export skos");
+        if (const std::string why = thes::check_base_iri(o.base_iri); !why.empty()) return wrong_usage("--base: " + why);
+        return -1;
+    }
+    if (!o.output.empty() || !o.base_iri.empty()) return wrong_usage("-o and --base go with --export");
     if (o.serve) {
         thes::Listen at;
         if (o.json || o.short_view) return wrong_usage("--serve takes no --json or --short");
@@ -209,6 +244,20 @@ int run(thes::Thesaurus& t, const Options& o, const thes::Style& style, std::str
     return answer.found ? 0 : 1;
 }
 
+// Writes the format into the folder; says what it wrote on standard error.
+int export_to(thes::Thesaurus& t, const Options& o) {
+    try {
+        const thes::Export_summary summary = thes::export_thesaurus(t, o.export_format, o.output, {o.base_iri});
+        std::string files;
+        for (const std::string& f : summary.files) files += (files.empty() ? "" : ", ") + f;
+        std::fprintf(stderr, "thes: wrote %s (%s)\n", files.c_str(), summary.counts.c_str());
+        return 0;
+    } catch (const thes::Export_error& e) {
+        std::fprintf(stderr, "thes: %s export not written: %s\n", o.export_format.c_str(), e.what());
+        return 1;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -216,7 +265,8 @@ int main(int argc, char** argv) {
     signal(SIGXFSZ, SIG_IGN);
     Options o;
     if (const int status = parse(argc, argv, o); status >= 0) return status;
-    if (o.mode != Mode::head && !o.serve)
+    const bool exporting = !o.export_format.empty();
+    if (o.mode != Mode::head && !o.serve && !exporting)
         for (const std::string& word : o.args)
             if (qz::lookup_key(word).empty()) return wrong_usage("'" + thes::printable(word) + "' has nothing to look up");
     const std::string db = find_database(o.db);
@@ -228,6 +278,7 @@ int main(int argc, char** argv) {
     int status = 0;
     try {
         thes::Thesaurus t(db);
+        if (exporting) return export_to(t, o);
         status = run(t, o, text_style(o, terminal), out);
     } catch (const thes::Not_thesaurus& e) {
         std::fprintf(stderr, "thes: %s is not a thesaurus database: %s.\n%s", db.c_str(), e.what(), how_to_make);

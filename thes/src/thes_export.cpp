@@ -1,0 +1,163 @@
+// The folder of an export: temporary files beside their targets, renamed
+// when all are complete; and the choice of format.
+#include "thes_export.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+
+namespace thes {
+namespace {
+
+constexpr std::size_t buffer_limit = 1 << 20;
+
+[[noreturn]] void fail(const std::string& doing, const std::string& path, int error) {
+    throw Export_error("cannot " + doing + " " + path + ": " + std::strerror(error));
+}
+
+// The mode a new file gets: 0666 less the umask.
+mode_t new_file_mode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+// Makes the folder and its missing parents.
+void make_folder(const std::string& dir) {
+    struct stat st;
+    if (stat(dir.c_str(), &st) == 0) {
+        if (!S_ISDIR(st.st_mode)) throw Export_error(dir + " is not a folder");
+        return;
+    }
+    if (errno != ENOENT) fail("reach", dir, errno);
+    const std::size_t slash = dir.find_last_not_of('/') == std::string::npos
+                                  ? std::string::npos
+                                  : dir.rfind('/', dir.find_last_not_of('/'));
+    if (slash != std::string::npos && slash > 0) make_folder(dir.substr(0, slash));
+    if (mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) fail("make the folder", dir, errno);
+}
+
+}  // namespace
+
+Export_file::Export_file(int fd, std::string temporary, std::string target)
+    : fd_(fd), temporary_(std::move(temporary)), target_(std::move(target)) {
+    buffer_.reserve(buffer_limit);
+}
+
+Export_file::~Export_file() {
+    if (fd_ >= 0) close(fd_);
+}
+
+void Export_file::write(std::string_view bytes) {
+    buffer_.append(bytes);
+    if (buffer_.size() >= buffer_limit) flush();
+}
+
+void Export_file::flush() {
+    std::size_t done = 0;
+    while (done < buffer_.size()) {
+        const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) fail("write", target_, n < 0 ? errno : EIO);
+        done += static_cast<std::size_t>(n);
+    }
+    written_ += buffer_.size();
+    buffer_.clear();
+}
+
+void Export_file::finish() {
+    flush();
+    if (fchmod(fd_, new_file_mode()) != 0) fail("set the mode of", target_, errno);
+    if (fsync(fd_) != 0) fail("write", target_, errno);
+    const int fd = fd_;
+    fd_ = -1;
+    if (close(fd) != 0) fail("write", target_, errno);
+}
+
+Export_folder::Export_folder(std::string dir) : dir_(std::move(dir)) {
+    if (dir_.empty()) throw Export_error("no folder named");
+    make_folder(dir_);
+}
+
+Export_folder::~Export_folder() {
+    if (committed_) return;
+    for (const auto& file : files_) unlink(file->temporary_.c_str());
+}
+
+Export_file& Export_folder::create(const std::string& name) {
+    const std::string target = dir_ + "/" + name;
+    std::string temporary = dir_ + "/." + name + ".XXXXXX";
+    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) fail("create a file in", dir_, errno);
+    files_.push_back(std::make_unique<Export_file>(fd, temporary, target));
+    return *files_.back();
+}
+
+void Export_folder::commit() {
+    for (const auto& file : files_) file->finish();
+    // A target that is a folder would take the file inside it: refused.
+    for (const auto& file : files_) {
+        struct stat st;
+        if (lstat(file->target_.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            throw Export_error("cannot write " + file->target_ + ": it is a folder");
+    }
+    for (const auto& file : files_)
+        if (rename(file->temporary_.c_str(), file->target_.c_str()) != 0) fail("replace", file->target_, errno);
+    committed_ = true;
+    const int fd = open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
+const std::vector<std::string>& export_formats() {
+    static const std::vector<std::string> formats{"mythes", "dict", "skos"};
+    return formats;
+}
+
+Export_summary export_thesaurus(Thesaurus& t, const std::string& format, const std::string& dir,
+                                const Export_options& options) {
+    Export_folder folder(dir);
+    const Whole_thesaurus whole(t);
+    Export_summary summary;
+    if (format == "mythes")
+        summary = write_mythes(whole, folder);
+    else if (format == "dict")
+        summary = write_dict(whole, folder);
+    else if (format == "skos")
+        summary = write_skos(whole, folder, options);
+    else
+        throw Export_error("unknown format " + format);
+    folder.commit();
+    return summary;
+}
+
+std::string check_base_iri(const std::string& iri) {
+    if (iri.empty()) return "";
+    for (const char c : iri)
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F || std::strchr("<>\"{}|^`\\", c))
+            return "an IRI holds no blank, control character or any of <>\"{}|^`\\";
+    const std::size_t colon = iri.find(':');
+    if (colon == 0 || colon == std::string::npos || !std::isalpha(static_cast<unsigned char>(iri[0])))
+        return "the IRI must be absolute, as https://example.org/thes/ is";
+    for (std::size_t i = 0; i < colon; ++i)
+        if (!std::isalnum(static_cast<unsigned char>(iri[i])) && !std::strchr("+-.", iri[i]))
+            return "the IRI must be absolute, as https://example.org/thes/ is";
+    return "";
+}
+
+std::string with_commas(std::uint64_t n) {
+    std::string digits = std::to_string(n), out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+}  // namespace thes

@@ -1,0 +1,113 @@
+// `thes --export FORMAT -o DIR`: the thesaurus written in the formats that
+// other programs read (LibreOffice's thesaurus, dictionary servers, the
+// semantic web), and the folder that receives them.
+//
+// Every file is written whole to a temporary file beside its target
+// (".NAME.XXXXXX" in DIR), flushed to the disk, and renamed over the
+// target only when every file of the format is complete: a failure leaves
+// the files that were there as they were, and no temporary file behind.
+// The same database always gives the same bytes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "thes_walk.h"
+
+namespace thes {
+
+// A failure to write, with the file and the reason.
+class Export_error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One file being written: its bytes, buffered, counted.
+class Export_file {
+public:
+    Export_file(int fd, std::string temporary, std::string target);
+    ~Export_file();
+    Export_file(const Export_file&) = delete;
+    Export_file& operator=(const Export_file&) = delete;
+
+    void write(std::string_view bytes);
+    Export_file& operator<<(std::string_view bytes) {
+        write(bytes);
+        return *this;
+    }
+    // The bytes written so far.
+    std::uint64_t size() const { return written_ + buffer_.size(); }
+    const std::string& target() const { return target_; }
+
+private:
+    friend class Export_folder;
+    void flush();
+    // Writes what is left and flushes it to the disk; closes the file.
+    void finish();
+
+    int fd_;
+    std::string temporary_, target_, buffer_;
+    std::uint64_t written_ = 0;
+};
+
+// The folder DIR, made when absent (with its parents).
+class Export_folder {
+public:
+    explicit Export_folder(std::string dir);
+    // Removes the temporary files of a folder not committed.
+    ~Export_folder();
+    Export_folder(const Export_folder&) = delete;
+    Export_folder& operator=(const Export_folder&) = delete;
+
+    // A new file that will be DIR/name; valid until commit.
+    Export_file& create(const std::string& name);
+    // Completes every file and renames each over its target, in the order
+    // they were created; then flushes the folder to the disk.
+    void commit();
+    const std::string& dir() const { return dir_; }
+
+private:
+    std::string dir_;
+    std::vector<std::unique_ptr<Export_file>> files_;
+    bool committed_ = false;
+};
+
+// Where the IRIs of the SKOS export start unless --base names another: a
+// name under the top-level domain kept for examples, which no one can own.
+#define THES_DEFAULT_BASE_IRI "https://thes1911.example/"
+
+struct Export_options {
+    std::string base_iri;  // SKOS: where the thesaurus's IRIs start ("" for the default)
+};
+
+// Why `iri` cannot start the IRIs of the SKOS export, "" when it can (or
+// is empty): it must be absolute ("scheme:..."), with no blank, control
+// byte or character that Turtle's <...> cannot hold (<>"{}|^`\\).
+std::string check_base_iri(const std::string& iri);
+
+// What one format wrote, for the message of `thes --export`.
+struct Export_summary {
+    std::vector<std::string> files;  // the targets
+    std::string counts;              // "57,290 entries, 96,845 meanings"
+};
+
+// The formats, by the names `--export` takes.
+const std::vector<std::string>& export_formats();
+
+// Writes one format into the folder; throws Export_error.
+Export_summary export_thesaurus(Thesaurus& t, const std::string& format, const std::string& dir,
+                                const Export_options& options);
+
+// Each format, from the whole thesaurus, into files it creates in the folder.
+Export_summary write_mythes(const Whole_thesaurus& whole, Export_folder& folder);
+Export_summary write_dict(const Whole_thesaurus& whole, Export_folder& folder);
+Export_summary write_skos(const Whole_thesaurus& whole, Export_folder& folder, const Export_options& options);
+
+// A count with thousands separated by commas: "57,290".
+std::string with_commas(std::uint64_t n);
+
+}  // namespace thes

@@ -1,0 +1,123 @@
+// Reading the whole thesaurus: four scans, each in the order of the file.
+#include "thes_walk.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "lookup_key.h"
+#include "qz_db.h"
+#include "thes_rank.h"
+
+namespace thes {
+namespace {
+
+// Every head with its number: the first `Ref` statement of each.
+constexpr const char* heads_sql =
+    "SELECT h.id, h.name, coalesce((SELECT n.arg2_text FROM statements AS n WHERE n.arg1_object = h.id "
+    "AND n.link <> 'In' AND n.link = 'Ref' ORDER BY n.id LIMIT 1), '') FROM objects AS h "
+    "WHERE h.class = 'Head' ORDER BY coalesce(h.seq, h.id)";
+// The headings above each head, the top first, as Thesaurus::lookup has them.
+constexpr const char* paths_sql =
+    "SELECT m.arg2_object, o.name FROM statements AS m JOIN objects AS o ON o.id = m.arg1_object "
+    "WHERE m.link <> 'In' AND m.link = 'Ndx' ORDER BY m.id DESC";
+// Every word statement in the order of the file, with its segment, group
+// and head.
+constexpr const char* words_sql =
+    "SELECT p.parent_id, g.id, s.link, substr(g.name, length(p.name) + 2), sg.id, "
+    "substr(sg.name, length(g.name) + 2), w.name, s.id FROM statements AS s "
+    "CROSS JOIN objects AS sg ON sg.id = s.arg1_object CROSS JOIN objects AS g ON g.id = sg.parent_id "
+    "CROSS JOIN objects AS p ON p.id = g.parent_id CROSS JOIN objects AS w ON w.id = s.arg2_object "
+    "WHERE s.link IN ('N', 'V', 'Adj', 'Adv', 'Int', 'Phr') AND sg.class = 'Segm' ORDER BY s.id";
+// Descriptions and cross references.
+constexpr const char* notes_sql =
+    "SELECT arg1_object, link, coalesce(arg2_text, ''), coalesce(arg3_text, '') FROM statements "
+    "WHERE link <> 'In' AND link IN ('Desc', 'Rel') ORDER BY id";
+
+}  // namespace
+
+Whole_thesaurus::Whole_thesaurus(Thesaurus& t) {
+    std::unordered_map<std::int64_t, std::size_t> head_at;
+    qz::Query& h = t.query(heads_sql);
+    while (h.row()) {
+        Head head;
+        head.id = h.column_integer(0);
+        head.name = h.column_text(1);
+        head.number = h.column_text(2);
+        // The names are the head's name less its number, as in the view `heads`.
+        const std::string suffix = "." + head.number;
+        head.names = !head.number.empty() && head.name.ends_with(suffix)
+                         ? head.name.substr(0, head.name.size() - suffix.size())
+                         : head.name;
+        head_at.emplace(head.id, heads_.size());
+        heads_.push_back(std::move(head));
+    }
+    groups_.resize(heads_.size());
+    cross_refs_.resize(heads_.size());
+    descriptions_.resize(heads_.size());
+
+    qz::Query& p = t.query(paths_sql);
+    while (p.row())
+        if (auto at = head_at.find(p.column_integer(0)); at != head_at.end())
+            heads_[at->second].path.push_back(p.column_text(1));
+
+    qz::Query& n = t.query(notes_sql);
+    while (n.row()) {
+        auto at = head_at.find(n.column_integer(0));
+        if (at == head_at.end()) continue;
+        if (n.column_text(1) == "Desc")
+            descriptions_[at->second].push_back(n.column_text(2));
+        else
+            cross_refs_[at->second].push_back(n.column_text(2) + " " + n.column_text(3));
+    }
+
+    // Groups and segments by id: a group's statements may stand apart.
+    std::unordered_map<std::int64_t, std::pair<std::size_t, std::size_t>> group_at;  // head, group
+    std::unordered_map<std::int64_t, std::size_t> segment_at;
+    qz::Query& w = t.query(words_sql);
+    while (w.row()) {
+        auto head = head_at.find(w.column_integer(0));
+        if (head == head_at.end()) continue;
+        std::vector<Group>& groups = groups_[head->second];
+        const std::int64_t group_id = w.column_integer(1);
+        auto [g, new_group] = group_at.try_emplace(group_id, head->second, groups.size());
+        if (new_group) groups.push_back({group_id, w.column_text(2), w.column_text(3), {}});
+        Group& group = groups_[g->second.first][g->second.second];
+        const std::int64_t segment_id = w.column_integer(4);
+        auto [s, new_segment] = segment_at.try_emplace(segment_id, group.segments.size());
+        if (new_segment) group.segments.push_back({segment_id, w.column_text(5), {}});
+        Segment& segment = group.segments[s->second];
+        std::string word = w.column_text(6);
+        if (std::string key = qz::lookup_key(word); !key.empty())
+            keys_[key].push_back({w.column_integer(7), g->second.first, g->second.second, s->second, word});
+        segment.words.push_back(std::move(word));
+    }
+}
+
+void Whole_thesaurus::each_key(
+    const std::function<void(const std::string& key, const std::vector<Head_places>& heads)>& take) const {
+    std::vector<Head_places> heads;
+    for (const auto& [key, places] : keys_) {
+        heads.clear();
+        // The places in the order of the file, by head in the order of its first place.
+        std::vector<const Where*> ordered;
+        for (const Where& w : places) ordered.push_back(&w);
+        std::stable_sort(ordered.begin(), ordered.end(), [](const Where* a, const Where* b) { return a->seq < b->seq; });
+        std::unordered_map<std::size_t, std::size_t> at;
+        for (const Where* w : ordered) {
+            auto [i, added] = at.try_emplace(w->head, heads.size());
+            if (added) heads.push_back({heads_[w->head], {}, "", 0});
+            Place place;
+            place.word = w->word;
+            place.key = key;
+            place.seq = w->seq;
+            place.head_id = heads_[w->head].id;
+            place.group = groups_[w->head][w->group];
+            place.segment = w->segment;
+            heads[i->second].places.push_back(std::move(place));
+        }
+        rank_heads(heads, {key}, key);
+        take(key, heads);
+    }
+}
+
+}  // namespace thes

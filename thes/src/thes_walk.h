@@ -1,0 +1,52 @@
+// The whole thesaurus read in one pass, for the exports: every head with
+// its headings, every group with its segments and words, and every
+// lookup key with its places, grouped and ranked by head exactly as
+// `thes WORD` shows them (Thesaurus::lookup, then rank_heads).
+//
+// Reading it all at once costs a few queries over the whole file instead
+// of a lookup per key (57,000 on the real e-text).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "thes_data.h"
+
+namespace thes {
+
+class Whole_thesaurus {
+public:
+    explicit Whole_thesaurus(Thesaurus& t);
+
+    // The heads in the order of the e-text, each with its path.
+    const std::vector<Head>& heads() const { return heads_; }
+    // The groups of each head (by the head's index in heads()), in order.
+    const std::vector<std::vector<Group>>& groups() const { return groups_; }
+    // The cross references of each head: "opp 100" and the like.
+    const std::vector<std::vector<std::string>>& cross_refs() const { return cross_refs_; }
+    // The descriptions of each head.
+    const std::vector<std::vector<std::string>>& descriptions() const { return descriptions_; }
+
+    // Gives every lookup key that has a place, in byte order, with its
+    // places by head, ranked as `thes KEY` ranks them; `heads` is valid
+    // only while `take` runs. Keys that are empty are left out.
+    void each_key(const std::function<void(const std::string& key, const std::vector<Head_places>& heads)>& take) const;
+
+    std::size_t key_count() const { return keys_.size(); }
+
+private:
+    struct Where {
+        std::int64_t seq;
+        std::size_t head, group, segment;  // indexes in heads_, groups_[head], its segments
+        std::string word;
+    };
+    std::vector<Head> heads_;
+    std::vector<std::vector<Group>> groups_;
+    std::vector<std::vector<std::string>> cross_refs_, descriptions_;
+    std::map<std::string, std::vector<Where>> keys_;
+};
+
+}  // namespace thes
