@@ -3,6 +3,6 @@
 
 namespace thes {
 
-Export_summary write_dict(const Whole_thesaurus&, Export_folder&) { throw Export_error("the dict export is not built yet"); }
+Export_summary write_dict(Thesaurus&, const Whole_thesaurus&, Export_folder&) { throw Export_error("the dict export is not built yet"); }
 
 }  // namespace thes

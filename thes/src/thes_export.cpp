@@ -126,11 +126,11 @@ Export_summary export_thesaurus(Thesaurus& t, const std::string& format, const s
     const Whole_thesaurus whole(t);
     Export_summary summary;
     if (format == "mythes")
-        summary = write_mythes(whole, folder);
+        summary = write_mythes(t, whole, folder);
     else if (format == "dict")
-        summary = write_dict(whole, folder);
+        summary = write_dict(t, whole, folder);
     else if (format == "skos")
-        summary = write_skos(whole, folder, options);
+        summary = write_skos(t, whole, folder, options);
     else
         throw Export_error("unknown format " + format);
     folder.commit();

@@ -102,10 +102,12 @@ const std::vector<std::string>& export_formats();
 Export_summary export_thesaurus(Thesaurus& t, const std::string& format, const std::string& dir,
                                 const Export_options& options);
 
-// Each format, from the whole thesaurus, into files it creates in the folder.
-Export_summary write_mythes(const Whole_thesaurus& whole, Export_folder& folder);
-Export_summary write_dict(const Whole_thesaurus& whole, Export_folder& folder);
-Export_summary write_skos(const Whole_thesaurus& whole, Export_folder& folder, const Export_options& options);
+// Each format, from the whole thesaurus (and the database, for what the
+// whole does not hold), into files it creates in the folder.
+Export_summary write_mythes(Thesaurus& t, const Whole_thesaurus& whole, Export_folder& folder);
+Export_summary write_dict(Thesaurus& t, const Whole_thesaurus& whole, Export_folder& folder);
+Export_summary write_skos(Thesaurus& t, const Whole_thesaurus& whole, Export_folder& folder,
+                          const Export_options& options);
 
 // A count with thousands separated by commas: "57,290".
 std::string with_commas(std::uint64_t n);

@@ -3,6 +3,6 @@
 
 namespace thes {
 
-Export_summary write_mythes(const Whole_thesaurus&, Export_folder&) { throw Export_error("the mythes export is not built yet"); }
+Export_summary write_mythes(Thesaurus&, const Whole_thesaurus&, Export_folder&) { throw Export_error("the mythes export is not built yet"); }
 
 }  // namespace thes

@@ -3,6 +3,6 @@
 
 namespace thes {
 
-Export_summary write_skos(const Whole_thesaurus&, Export_folder&, const Export_options&) { throw Export_error("the skos export is not built yet"); }
+Export_summary write_skos(Thesaurus&, const Whole_thesaurus&, Export_folder&, const Export_options&) { throw Export_error("the skos export is not built yet"); }
 
 }  // namespace thes
