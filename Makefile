@@ -9,6 +9,8 @@
 #   make axe      install axe-core from the npm registry, for the accessibility test of the pages
 #   make bench-compare BASE=rev  time the converter of a revision against this one
 #   make fuzz     fuzz the whole conversion for FUZZ_SECONDS (default 60)
+# Each first installs from Debian's packages what the machine lacks for it
+# (tools/packages says what and how).
 BUILD_DIR ?= build
 SAN_DIR ?= build-san
 # Where the build puts every program and benchmark.
@@ -25,6 +27,9 @@ PROGRAMS = thes2qz
 AXE_DIR ?= $(BUILD_DIR)/npm
 AXE_CORE = -DTHES_AXE_CORE="$(abspath $(AXE_DIR))/node_modules/axe-core/axe.min.js"
 
+# $(call packages,parts): installs what the parts need (tools/packages).
+packages = tools/packages $(1)
+
 CONFIGURE = cmake -S . -B "$(BUILD_DIR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo $(AXE_CORE)
 CONFIGURE_SAN = cmake -S . -B "$(SAN_DIR)" -DCMAKE_BUILD_TYPE=Debug -DTHES_SANITIZE=ON $(AXE_CORE)
 # $(call build_in,folder[,targets]): builds the targets (every one when none
@@ -34,6 +39,8 @@ build_in = cmake --build "$(1)" -j $(JOBS)$(if $(2), --target $(2))
 # qz2sqlite (CMake found SQLite3 there), else nothing; for a recipe, after
 # the folder is configured.
 if_loader = $$(grep -qx 'QZ2SQLITE:INTERNAL=ON' "$(BUILD_DIR)/CMakeCache.txt" && echo "$(1)")
+# $(call if_thes,targets): the same for thes (CMake found its libraries).
+if_thes = $$(grep -qx 'THES_BUILT:INTERNAL=ON' "$(BUILD_DIR)/CMakeCache.txt" && echo "$(1)")
 # $(call need_tests,folder): stops unless that build has the tests.
 need_tests = @grep -qx 'THES_TESTS:INTERNAL=ON' "$(1)/CMakeCache.txt" || { \
 	echo "make test: GoogleTest was not found when $(1) was configured, so there are no tests to run;" \
@@ -44,14 +51,20 @@ need_tests = @grep -qx 'THES_TESTS:INTERNAL=ON' "$(1)/CMakeCache.txt" || { \
 all: build
 
 build:
+	$(call packages,build)
 	$(CONFIGURE)
 	$(call build_in,$(BUILD_DIR))
 
 build-san:
+	$(call packages,build)
 	$(CONFIGURE_SAN)
 	$(call build_in,$(SAN_DIR))
 
 test:
+	$(call packages,build test)
+	@test -f "$(AXE_DIR)/node_modules/axe-core/axe.min.js" || ! command -v npm > /dev/null || \
+	    $(MAKE) --no-print-directory axe > /dev/null || \
+	    echo "make test: axe-core could not be installed from the npm registry: the accessibility test skips"
 	$(CONFIGURE)
 	$(call need_tests,$(BUILD_DIR))
 	$(CONFIGURE_SAN)
@@ -68,8 +81,9 @@ test:
 # built, the outputs are then loaded into RUN_DIR/thesaurus.sqlite.
 run:
 	@test -f "$(THES)" || { echo "make run: no e-text at \"$(THES)\"; name one with THES=path/to/e-text" >&2; exit 1; }
+	$(call packages,build)
 	$(CONFIGURE)
-	$(call build_in,$(BUILD_DIR),thes2qz $(call if_loader,qz2sqlite thes))
+	$(call build_in,$(BUILD_DIR),thes2qz $(call if_loader,qz2sqlite) $(call if_thes,thes))
 	mkdir -p "$(RUN_DIR)"
 	test "$(THES)" -ef "$(RUN_DIR)/thes1911.asc" || cp -f "$(THES)" "$(RUN_DIR)/thes1911.asc"
 	converter="$$(cd "$(BIN)" && pwd)/thes2qz" && cd "$(RUN_DIR)" && "$$converter" > console.txt
@@ -81,8 +95,9 @@ run:
 # in RUN_DIR, the database beside thes (PREFIX/share/thes/thesaurus.sqlite);
 # cmake --install says whether it did.
 install:
+	$(call packages,build)
 	$(CONFIGURE) -DTHES_DATABASE="$(abspath $(RUN_DIR))/thesaurus.sqlite"
-	$(call build_in,$(BUILD_DIR),$(PROGRAMS) $(call if_loader,qz2sqlite thes))
+	$(call build_in,$(BUILD_DIR),$(PROGRAMS) $(call if_loader,qz2sqlite) $(call if_thes,thes))
 	cmake --install "$(BUILD_DIR)" --prefix "$(PREFIX)"
 
 # Times the converter against the I/O floor on the real e-text (or THES=path),
@@ -91,8 +106,9 @@ BENCH_THES ?= $(if $(filter examples/sample.asc,$(THES)),../shared/data/thes1911
 BENCH_RUNS ?= 5
 bench:
 	@test -f "$(BENCH_THES)" || { echo "make bench: no e-text at \"$(BENCH_THES)\"; name one with THES=path" >&2; exit 1; }
+	$(call packages,build bench)
 	$(CONFIGURE)
-	$(call build_in,$(BUILD_DIR),thes2qz thes2qz_bench thes2qz_floor $(call if_loader,qz2sqlite qz2sqlite_bench thes thes_bench))
+	$(call build_in,$(BUILD_DIR),thes2qz thes2qz_bench thes2qz_floor $(call if_loader,qz2sqlite qz2sqlite_bench) $(call if_thes,thes thes_bench))
 	"$(BIN)/thes2qz_bench" "$(BENCH_THES)" "$(BIN)/thes2qz" "$(BIN)/thes2qz_floor" $(BENCH_RUNS)
 	"$(BIN)/thes2qz_bench" --repeats "$(BIN)/thes2qz" $(BENCH_RUNS)
 	$(QZ_BENCH)
@@ -104,6 +120,7 @@ bench:
 SERVE_SECONDS ?= 20 60
 bench-serve:
 	@test -f "$(BENCH_THES)" || { echo "make bench-serve: no e-text at \"$(BENCH_THES)\"; name one with THES=path" >&2; exit 1; }
+	$(call packages,build bench)
 	$(CONFIGURE)
 	$(call build_in,$(BUILD_DIR),thes2qz qz2sqlite thes)
 	$(SERVE_BENCH)
@@ -157,6 +174,7 @@ FUZZ_MAX_LEN ?= 4096
 FUZZ_ARTIFACTS ?= fuzz-artifacts
 FUZZ_FLAGS ?=
 fuzz:
+	$(call packages,fuzz)
 	cmake -S . -B "$(FUZZ_DIR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTHES_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
 	$(call build_in,$(FUZZ_DIR))
 	mkdir -p "$(FUZZ_DIR)/corpus" "$(FUZZ_ARTIFACTS)"

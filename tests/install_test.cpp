@@ -20,8 +20,9 @@ TEST(Install, PutsTheConverterAndItsManualPageUnderThePrefix) {
     EXPECT_EQ(test::command_output("'" + prefix.file("bin/thes2qz") + "' --version"), "thes2qz " THES2QZ_VERSION "\n");
     EXPECT_EQ(test::read_file(prefix.file("share/man/man1/thes2qz.1")), test::read_file(manual_page));
     if (!QZ2SQLITE_BUILT) return;
-    EXPECT_EQ(test::command_output("'" + prefix.file("bin/thes") + "' --version"), "thes " THES2QZ_VERSION "\n");
     EXPECT_EQ(test::command_output("'" + prefix.file("bin/qz2sqlite") + "' --version"), "qz2sqlite " THES2QZ_VERSION "\n");
+    if (!THES_BUILT) return;
+    EXPECT_EQ(test::command_output("'" + prefix.file("bin/thes") + "' --version"), "thes " THES2QZ_VERSION "\n");
     // The server that thes --serve runs, where it looks for it.
     EXPECT_TRUE(std::filesystem::exists(prefix.file("libexec/thes/thes-serve")));
     for (const char* page : {"qz2sqlite.1", "thes.1"})
@@ -52,7 +53,8 @@ TEST(Install, EveryManualPageRendersWithoutWarnings) {
         if (!name.ends_with(".1.in")) continue;
         const std::string page = BUILD_DIR "/" + name.substr(0, name.size() - 3);
         if (!std::filesystem::exists(page)) {
-            EXPECT_TRUE(name == "thes2qz.1.in" ? false : !QZ2SQLITE_BUILT) << page << " was not made";
+            EXPECT_TRUE(name == "thes2qz.1.in" ? false : name == "thes.1.in" ? !THES_BUILT : !QZ2SQLITE_BUILT)
+                << page << " was not made";
             continue;
         }
         ++pages;
@@ -63,7 +65,7 @@ TEST(Install, EveryManualPageRendersWithoutWarnings) {
         for (const char* part : {"NAME", "SYNOPSIS", "DESCRIPTION", "EXIT STATUS", "SEE ALSO", THES2QZ_VERSION})
             EXPECT_NE(text.find(part), std::string::npos) << page << ": " << part;
     }
-    EXPECT_EQ(pages, QZ2SQLITE_BUILT ? 3 : 1);
+    EXPECT_EQ(pages, 1 + (QZ2SQLITE_BUILT ? 1 : 0) + (THES_BUILT ? 1 : 0));
 }
 
 TEST(Install, ManualPageRendersWithoutWarnings) {
