@@ -1,8 +1,6 @@
-// A small JSON reader for the tests: parses a whole document into a tree,
-// or throws std::runtime_error naming the offset where it went wrong.
-// Enough of JSON to read back what thes writes: objects, arrays, strings
-// with every escape (\uXXXX as UTF-8, surrogate pairs joined), numbers
-// (kept as their text), true, false and null.
+// The JSON reader of the tests: parses a whole document into a tree, or
+// throws std::runtime_error saying where it went wrong (nlohmann-json
+// parses, strictly). Numbers are kept as their text.
 #pragma once
 
 #include <map>
