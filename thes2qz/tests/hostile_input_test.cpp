@@ -1,10 +1,10 @@
 // Damaged and hostile e-texts run end to end through the converter binary:
 // over-long lines, NUL and control bytes, endless comment openers, forms
 // left open at the end of the input, a full dictionary, and outputs
-// blocked by folders (output_checks.h holds what every run must give). Whatever the input, the run ends with exit status 0
+// blocked by folders. Whatever the input, the run ends with exit status 0
 // (1 where an output could not be opened), nothing on standard error but
-// open failures, and a consistent set of outputs; where the reading rules fix the outputs
-// exactly, the cases say what they are.
+// open failures, and a consistent set of outputs (output_checks.h); where
+// the reading rules fix the outputs exactly, the cases say what they are.
 //
 // FuzzRegressions runs every input the fuzzer ever stopped on
 // (tests/fuzz_regressions) through the same checks.
