@@ -1,8 +1,165 @@
-// The dict export (being written).
+// The dict export: the thesaurus as a database of a DICT server (RFC
+// 2229: dictd, read by dict, GoldenDict and the like), thes1911.index and
+// thes1911.dict.dz, in the format dictfmt makes with
+//
+//   dictfmt -p --utf8 --allchars --without-time --without-ver --without-url
+//           --without-headword --columns 0 --headword-separator TAB -s SHORT
+//
+// One definition per lookup key, the text `thes KEY` prints (colour off, 78
+// columns), under the key and under each lower-cased spelling of its words
+// that keeps accents ("café" beside "cafe": dictd folds letter case but not
+// accents). The index is sorted by the bytes of its headwords, as dictd's
+// binary search over a UTF-8 database with all characters expects. The
+// same database gives the same bytes: nothing depends on the time.
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "thes_dict_zip.h"
 #include "thes_export.h"
+#include "thes_text.h"
 
 namespace thes {
+namespace {
 
-Export_summary write_dict(Thesaurus&, const Whole_thesaurus&, Export_folder&) { throw Export_error("the dict export is not built yet"); }
+constexpr const char* name = "thes1911";
+constexpr const char* short_name = "The 1911 edition of Roget's Thesaurus";
+// What dictfmt puts before the text that precedes the first headword.
+constexpr const char* notice =
+    "The original data was distributed with the notice shown below. No\n"
+    "additional restrictions are claimed.  Please redistribute this changed\n"
+    "version under the same conditions and restriction that apply to the\n"
+    "original version.\n\n";
+
+struct Index_line {
+    std::string headword;
+    std::uint64_t offset, length;
+};
+
+// An offset or length as dictd writes them: base 64, the most significant
+// digit first, no padding.
+std::string base64(std::uint64_t n) {
+    static constexpr char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    do {
+        out.insert(out.begin(), digits[n & 63]);
+        n >>= 6;
+    } while (n);
+    return out;
+}
+
+// A word as a headword that keeps its accents: the lookup key's folding
+// (control bytes and '|' dropped, blanks squeezed, A to Z, Greek capitals
+// and Latin-1's accented capitals to lower case) without taking accents
+// off. It differs from the key where the word has an accented letter.
+std::string accented_headword(const std::string& word) {
+    std::string out;
+    bool blank = false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(word[i]);
+        if (byte < 0x20 || byte == '|') continue;
+        if (byte == ' ') {
+            blank = !out.empty();
+            continue;
+        }
+        if (blank) out += ' ';
+        blank = false;
+        const auto second = i + 1 < word.size() ? static_cast<unsigned char>(word[i + 1]) : 0;
+        if (byte >= 'A' && byte <= 'Z') {
+            out += static_cast<char>(byte + ('a' - 'A'));
+        } else if (byte == 0xC3 && second >= 0x80 && second <= 0x9E && second != 0x97) {  // À to Þ but ×
+            out += static_cast<char>(byte);
+            out += static_cast<char>(second + 0x20);
+            ++i;
+        } else if (byte == 0xCE && second >= 0x91 && second <= 0xA9 && second != 0xA2) {  // Α to Ω
+            out += static_cast<char>(second >= 0xA0 ? 0xCF : 0xCE);
+            out += static_cast<char>(second >= 0xA0 ? second - 0x20 : second + 0x20);
+            ++i;
+        } else {
+            out += static_cast<char>(byte);
+        }
+    }
+    return out;
+}
+
+// The characters of the headwords, each once, in the order of their code
+// points: what dictfmt writes as 00-database-alphabet (dictd's "lev"
+// strategy tries them).
+std::string alphabet_of(const std::vector<Index_line>& lines) {
+    std::set<std::string> characters;
+    for (const Index_line& l : lines) {
+        const std::string& w = l.headword;
+        for (std::size_t i = 0; i < w.size();) {
+            std::size_t end = i + 1;
+            while (end < w.size() && (static_cast<unsigned char>(w[end]) & 0xC0) == 0x80) ++end;
+            characters.insert(w.substr(i, end - i));
+            i = end;
+        }
+    }
+    std::string out;
+    for (const std::string& c : characters) out += c;
+    return out;
+}
+
+}  // namespace
+
+Export_summary write_dict(Thesaurus&, const Whole_thesaurus& whole, Export_folder& folder) {
+    Export_file& index_file = folder.create(std::string(name) + ".index");
+    Export_file& data_file = folder.create(std::string(name) + ".dict.dz");
+    Dictzip data;
+    std::vector<Index_line> lines, headers;
+    auto entry = [&](std::vector<Index_line>& into, const std::string& headword, const std::string& text) {
+        into.push_back({headword, data.size(), text.size()});
+        data.write(text);
+    };
+
+    const std::string count = with_commas(whole.key_count());
+    entry(headers, "00-database-utf8", "\n");
+    entry(headers, "00-database-allchars", "\n");
+    entry(headers, "00-database-short", "00-database-short\n     " + std::string(short_name) + "\n");
+    entry(headers, "00-database-info",
+          std::string(notice) +
+              "The 1911 edition of Roget's Thesaurus, from its plain-text e-text:\n" + count +
+              " words and phrases, each under its lookup key (letter case and accents\n"
+              "folded; a word with accents under its accented spelling too). A\n"
+              "definition is what \"thes WORD\" prints: every head the word stands in,\n"
+              "the main sense first, with the headings above the head and the word's\n"
+              "group in each part of speech, its own segment between asterisks.\n");
+
+    // The definitions, in the order of their keys.
+    const Style style{false, 78};
+    Lookup lookup;
+    lookup.kind = Lookup::Kind::word;
+    std::vector<std::string> accented;
+    whole.each_key([&](const std::string& key, const std::vector<Head_places>& heads) {
+        lookup.asked = lookup.key = key;
+        lookup.shown = {key};
+        lookup.heads = heads;
+        entry(lines, key, show_lookup(lookup, style));
+        accented.clear();
+        for (const Head_places& h : heads)
+            for (const Place& p : h.places)
+                if (std::string a = accented_headword(p.word);
+                    a != key && std::find(accented.begin(), accented.end(), a) == accented.end())
+                    accented.push_back(std::move(a));
+        for (std::string& a : accented) lines.push_back({std::move(a), lines.back().offset, lines.back().length});
+    });
+    const std::size_t definitions = whole.key_count(), headwords = lines.size();
+
+    entry(headers, "00-database-url", "unknown\n");
+    entry(headers, "00-database-alphabet", alphabet_of(lines) + "\n");
+    data.finish(data_file);
+
+    lines.insert(lines.end(), headers.begin(), headers.end());
+    std::sort(lines.begin(), lines.end(), [](const Index_line& a, const Index_line& b) {
+        return a.headword != b.headword ? a.headword < b.headword : a.offset < b.offset;
+    });
+    std::string index;
+    for (const Index_line& l : lines) index += l.headword + '\t' + base64(l.offset) + '\t' + base64(l.length) + '\n';
+    index_file << index;
+    return {{index_file.target(), data_file.target()},
+            with_commas(definitions) + " definitions, " + with_commas(headwords) + " headwords"};
+}
 
 }  // namespace thes
