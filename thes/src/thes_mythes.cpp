@@ -260,12 +260,14 @@ Export_summary write_mythes(Thesaurus&, const Whole_thesaurus& whole, Export_fol
 
     Export_summary summary;
     summary.files = {dat.target(), idx.target()};
-    summary.counts = with_commas(writer.entries()) + " entries (" + with_commas(typed_entries) +
-                     " of them accented spellings), " + with_commas(writer.meanings()) + " meanings";
+    summary.counts = with_commas(writer.entries()) + " entries";
+    if (typed_entries > 0) summary.counts += " (" + with_commas(typed_entries) + " for accented spellings)";
+    summary.counts += ", " + with_commas(writer.meanings()) + " meanings";
     if (writer.shortened() > 0)
         summary.counts += "; " + with_commas(writer.shortened()) + " meanings cut to the 16 KB line MyThes reads";
     if (too_long > 0)
-        summary.counts += "; " + with_commas(too_long) + " words left out, longer than a MyThes index line";
+        summary.counts += "; " + with_commas(too_long) + (too_long == 1 ? " word" : " words") +
+                          " left out, longer than a MyThes index line";
     return summary;
 }
 
