@@ -220,8 +220,7 @@ TEST_F(MythesExport, EveryExportGivesTheSameBytes) {
 TEST(MythesExportLimits, LinesStayWithinWhatMyThesReads) {
     std::string many;
     for (char a = 'a'; a <= 'z'; ++a)
-        for (char b = 'a'; b <= 'z'; ++b)
-            for (char c = 'a'; c <= 'c'; ++c) many += std::string(", word") + a + b + c + "ish";
+        for (char b = 'a'; b <= 'z'; ++b) many += std::string(", word") + a + b + "ish of some length";
     Scratch folder;
     Outcome r;
     export_etext(folder,
@@ -229,8 +228,8 @@ TEST(MythesExportLimits, LinesStayWithinWhatMyThesReads) {
                      ".\n     V. abound, " + std::string(200, 'x') + ".\n     Adj. numerous, zillion.\n",
                  &r);
     EXPECT_EQ(r.err,
-              "thes: wrote out/th_en_US_1911.dat, out/th_en_US_1911.idx (2,032 entries, 2,032 meanings; "
-              "2,029 meanings cut to the 16 KB line MyThes reads; 1 word left out, longer than a MyThes "
+              "thes: wrote out/th_en_US_1911.dat, out/th_en_US_1911.idx (680 entries, 680 meanings; "
+              "677 meanings cut to the 16 KB line MyThes reads; 1 word left out, longer than a MyThes "
               "index line)\n");
     for (const std::string& line : lines_of(read_file(folder / "out" / "th_en_US_1911.dat")))
         EXPECT_LE(line.size() + 1, 16382u);
@@ -239,7 +238,7 @@ TEST(MythesExportLimits, LinesStayWithinWhatMyThesReads) {
     Reader reader(folder / "out");
     const std::vector<std::string> m = reader.meanings("many");
     ASSERT_EQ(m.size(), 1u);
-    EXPECT_TRUE(m[0].starts_with("(noun) Many (#1) = Many (#1)|wordaaaish|wordaabish|")) << m[0].substr(0, 100);
+    EXPECT_TRUE(m[0].starts_with("(noun) Many (#1) = Many (#1)|wordaaish of some length|wordabish of some length|")) << m[0].substr(0, 100);
     EXPECT_EQ(reader.meanings("abound"), std::vector<std::string>{"(verb) Many (#1) = Many (#1)|" + std::string(200, 'x')});
     EXPECT_EQ(reader.meanings("zillion"), std::vector<std::string>{"(adj) Many (#1) = Many (#1)|numerous"});
 #else
