@@ -89,8 +89,12 @@ Export_folder::~Export_folder() {
 }
 
 Export_file& Export_folder::create(const std::string& name) {
-    const std::string target = dir_ + "/" + name;
-    std::string temporary = dir_ + "/." + name + ".XXXXXX";
+    // "DIR/" and "DIR" name the same files, "DIR/name".
+    std::string prefix = dir_;
+    while (prefix.size() > 1 && prefix.back() == '/') prefix.pop_back();
+    if (prefix != "/") prefix += '/';
+    const std::string target = prefix + name;
+    std::string temporary = prefix + "." + name + ".XXXXXX";
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) fail("create a file in", dir_, errno);
     files_.push_back(std::make_unique<Export_file>(fd, temporary, target));

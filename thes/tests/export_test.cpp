@@ -1,0 +1,143 @@
+// `thes --export FORMAT -o DIR` as every format has it, run with the
+// mythes format on the sample's database: usage errors, the folder made
+// with its parents, the mode of new files, a second export replacing the
+// first, and failures that leave the old files byte for byte and no
+// temporary file behind.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "support.h"
+
+namespace {
+
+using namespace qz_test;
+
+const std::string thes = THES_PATH;
+const std::vector<std::string> mythes_files = {"th_en_US_1911.dat", "th_en_US_1911.idx"};
+
+std::string sample_db() { return (sample_database_folder() / "thesaurus.sqlite").string(); }
+
+// `thes --db SAMPLE --export mythes -o DIR` in `folder`.
+Outcome export_into(const Scratch& folder, const std::string& dir) {
+    return run({thes, "--db", sample_db(), "--export", "mythes", "-o", dir}, folder.path());
+}
+
+mode_t mode_of(const fs::path& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// The umask of this process for a while (a child started meanwhile has it).
+class Umask {
+public:
+    explicit Umask(mode_t mask) : old_(umask(mask)) {}
+    ~Umask() { umask(old_); }
+
+private:
+    mode_t old_;
+};
+
+TEST(Export, UsageErrorsAreStatusTwoAndWriteNothing) {
+    const std::string db = sample_db();
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--db", db, "--export", "nosuch", "-o", "out"}, "thes: --export takes mythes, dict or skos, not 'nosuch'\n"},
+        {{"--db", db, "--export", "mythes"}, "thes: --export needs -o DIR, the folder to write into\n"},
+        {{"--db", db, "--export", "mythes", "-o", "out", "--base", "https://example.org/thes/"},
+         "thes: --base goes with --export skos\n"},
+        {{"--db", db, "--export", "mythes", "-o", "out", "light"}, "thes: --export takes no words, --json or --short\n"},
+        {{"--db", "missing.sqlite", "--export", "mythes", "-o", "out"}, "thes: no database at missing.sqlite"},
+    };
+    for (auto [args, message] : cases) {
+        Scratch folder;
+        args.insert(args.begin(), thes);
+        const Outcome r = run(args, folder.path());
+        EXPECT_EQ(r.status, 2) << message;
+        EXPECT_TRUE(r.err.starts_with(message)) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{}) << message;
+    }
+}
+
+TEST(Export, TheFolderIsMadeWithItsParentsAndFilesGetTheModeOfNewFiles) {
+    Scratch folder;
+    Outcome r;
+    {
+        const Umask mask(027);
+        r = export_into(folder, "a/b/c//");
+    }
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "thes: wrote a/b/c/th_en_US_1911.dat, a/b/c/th_en_US_1911.idx (64 entries, 68 meanings)\n");
+    EXPECT_EQ(names_in(folder / "a/b/c"), mythes_files);
+    for (const std::string& name : mythes_files) EXPECT_EQ(mode_of(folder / "a/b/c" / name), 0640u) << name;
+}
+
+TEST(Export, ASecondExportReplacesTheFirst) {
+    Scratch folder;
+    ASSERT_EQ(export_into(folder, "fresh").status, 0);
+    fs::create_directory(folder / "out");
+    for (const std::string& name : mythes_files) {
+        write_file(folder / "out" / name, "old " + name + "\n");
+        fs::permissions(folder / "out" / name, fs::perms::owner_read | fs::perms::owner_write);
+    }
+    Outcome r;
+    {
+        const Umask mask(022);
+        r = export_into(folder, "out");
+    }
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(names_in(folder / "out"), mythes_files);
+    for (const std::string& name : mythes_files) {
+        EXPECT_EQ(read_file(folder / "out" / name), read_file(folder / "fresh" / name)) << name;
+        EXPECT_EQ(mode_of(folder / "out" / name), 0644u) << name;
+    }
+}
+
+// Status 1, one line naming the file and the reason; the old files as
+// they were, and nothing else in the folder.
+TEST(Export, AFailureLeavesTheOldFilesAndNoTemporaryFile) {
+    Scratch folder;
+    write_file(folder / "a file", "not a folder\n");
+    fs::create_directories(folder / "out/th_en_US_1911.idx");
+    write_file(folder / "out/th_en_US_1911.idx/inside", "kept\n");
+    write_file(folder / "out/th_en_US_1911.dat", "old dat\n");
+    const std::pair<std::string, std::string> cases[] = {
+        {"a file", "a file is not a folder"},
+        {"a file/sub", "cannot reach a file/sub: Not a directory"},
+        {"out", "cannot write out/th_en_US_1911.idx: it is a folder"},
+    };
+    for (const auto& [dir, why] : cases) {
+        const Outcome r = export_into(folder, dir);
+        EXPECT_EQ(r.status, 1) << dir;
+        EXPECT_EQ(r.err, "thes: mythes export not written: " + why + "\n");
+    }
+    EXPECT_EQ(read_file(folder / "a file"), "not a folder\n");
+    EXPECT_EQ(names_in(folder / "out"), mythes_files);
+    EXPECT_EQ(read_file(folder / "out/th_en_US_1911.dat"), "old dat\n");
+    EXPECT_EQ(names_in(folder / "out/th_en_US_1911.idx"), std::vector<std::string>{"inside"});
+}
+
+// A write that fails half way (here the file size limit) is reported with
+// the file and the reason, and the files written so far are removed.
+TEST(Export, AFailedWriteLeavesTheOldFiles) {
+    ASSERT_FALSE(sample_database_folder().empty());  // loaded before the limit, which binds this process too
+    Scratch folder;
+    fs::create_directory(folder / "out");
+    for (const std::string& name : mythes_files) write_file(folder / "out" / name, "old " + name + "\n");
+    rlimit old_limit;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    rlimit limit = old_limit;
+    limit.rlim_cur = 2000;  // the sample's .dat is larger, its .idx smaller
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const Outcome r = export_into(folder, "out");
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "thes: mythes export not written: cannot write out/th_en_US_1911.dat: File too large\n");
+    EXPECT_EQ(names_in(folder / "out"), mythes_files);
+    for (const std::string& name : mythes_files) EXPECT_EQ(read_file(folder / "out" / name), "old " + name + "\n");
+}
+
+}  // namespace

@@ -1,0 +1,285 @@
+// `thes --export mythes` read by MyThes, the library of LibreOffice's
+// thesaurus: meanings and synonyms of a small e-text of our own (light,
+// love, phrases, an accented word, a control byte, the main sense first),
+// every entry of the index found by the library's binary search, lines
+// longer than it reads, the same bytes from every export, and 500 keys of
+// the real e-text with one meaning per place.
+#include <gtest/gtest.h>
+
+#ifdef THES_HAVE_MYTHES
+#include <cstdio>
+// (mythes.hxx uses FILE without including its header.)
+#include <mythes.hxx>
+#endif
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "support.h"
+
+namespace {
+
+using namespace qz_test;
+
+const std::string thes = THES_PATH;
+
+// Converts and loads an e-text in a folder of its own, then exports it
+// into out/ there.
+void export_etext(const Scratch& folder, const std::string& etext, Outcome* exported = nullptr) {
+    write_file(folder / "thes1911.asc", etext);
+    ASSERT_EQ(run({THES2QZ_PATH}, folder.path()).status, 0);
+    ASSERT_EQ(run({QZ2SQLITE_PATH}, folder.path()).status, 0);
+    const Outcome r = run({thes, "--db", "thesaurus.sqlite", "--export", "mythes", "-o", "out"}, folder.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    if (exported) *exported = r;
+}
+
+#ifdef THES_HAVE_MYTHES
+
+// The meanings the library gives for a word, each as "definition =
+// synonym|synonym|...".
+class Reader {
+public:
+    explicit Reader(const fs::path& folder)
+        : thes_((folder / "th_en_US_1911.idx").c_str(), (folder / "th_en_US_1911.dat").c_str()) {}
+
+    std::vector<std::string> meanings(const std::string& word) {
+        mentry* found = nullptr;
+        const int n = thes_.Lookup(word.c_str(), static_cast<int>(word.size()), &found);
+        std::vector<std::string> out;
+        for (int i = 0; i < n; ++i) {
+            std::string m = std::string(found[i].defn) + " =";
+            for (int j = 0; j < found[i].count; ++j) m += std::string(j ? "|" : " ") + found[i].psyns[j];
+            out.push_back(std::move(m));
+        }
+        thes_.CleanUpAfterLookup(&found, n);
+        return out;
+    }
+    std::string encoding() { return thes_.get_th_encoding(); }
+
+private:
+    MyThes thes_;
+};
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = text.find('\n', at);
+        lines.push_back(text.substr(at, end - at));
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+}
+
+// Every entry of the index: in strcmp order, each word once, each found by
+// the library with the meanings its entry in the .dat file announces, and
+// no control byte in what it gives.
+void expect_every_entry_found(const fs::path& folder) {
+    const std::vector<std::string> idx = lines_of(read_file(folder / "th_en_US_1911.idx"));
+    const std::string dat = read_file(folder / "th_en_US_1911.dat");
+    ASSERT_GE(idx.size(), 2u);
+    EXPECT_EQ(idx[0], "UTF-8");
+    ASSERT_EQ(idx[1], std::to_string(idx.size() - 2));
+    Reader reader(folder);
+    for (std::size_t i = 2; i < idx.size(); ++i) {
+        const std::size_t bar = idx[i].rfind('|');
+        ASSERT_NE(bar, std::string::npos) << idx[i];
+        const std::string word = idx[i].substr(0, bar);
+        if (i > 2) {
+            const std::string before = idx[i - 1].substr(0, idx[i - 1].rfind('|'));
+            EXPECT_LT(std::strcmp(before.c_str(), word.c_str()), 0) << before << " / " << word;
+        }
+        const std::size_t offset = std::stoul(idx[i].substr(bar + 1));
+        ASSERT_LT(offset, dat.size()) << word;
+        const std::string head = dat.substr(offset, dat.find('\n', offset) - offset);
+        ASSERT_TRUE(head.starts_with(word + "|")) << word << " at " << offset << ": " << head;
+        const std::vector<std::string> meanings = reader.meanings(word);
+        EXPECT_EQ(std::to_string(meanings.size()), head.substr(word.size() + 1)) << word;
+        for (const std::string& m : meanings)
+            EXPECT_TRUE(std::none_of(m.begin(), m.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+                << word << ": " << m;
+    }
+}
+
+#endif
+
+// Light, love and levity: Levity stands before Light in the e-text, but
+// "light" is ranked under Light first, as `thes light` ranks it. The
+// e-text's byte 0x82 is é; "lucid\x01ity" holds a control byte, "bright|"
+// the mark '|'.
+const std::string fixture_etext =
+    "CLASS I\nWORDS EXPRESSING ABSTRACT RELATIONS\n\n"
+    "     #419. Levity.-- N. levity; light heart.\n"
+    "     Adj. light, frivolous.\n\n"
+    "     #420. Light.-- N. light, ray, beam; daylight, sunshine, light.\n"
+    "     V. light, lighten; illuminate, light up; Light.\n"
+    "     Adj. light, bright|, luminous, lucid\x01ity.\n\n"
+    "     #897. Love.-- N. love, fondness; caf\x82 au lait, Caf\x82, love; affection.\n"
+    "     V. love, adore; fall in love.\n"
+    "     Int. alas! my love!\n";
+
+class MythesExport : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder_ = new Scratch;
+        export_etext(*folder_, fixture_etext, &exported_);
+    }
+    static void TearDownTestSuite() { delete folder_; }
+    static fs::path out() { return *folder_ / "out"; }
+    static Scratch* folder_;
+    static Outcome exported_;
+};
+Scratch* MythesExport::folder_ = nullptr;
+Outcome MythesExport::exported_;
+
+TEST_F(MythesExport, SaysWhatItWrote) {
+    EXPECT_EQ(exported_.out, "");
+    EXPECT_EQ(exported_.err,
+              "thes: wrote out/th_en_US_1911.dat, out/th_en_US_1911.idx "
+              "(25 entries (2 for accented spellings), 32 meanings)\n");
+    EXPECT_EQ(names_in(out()), (std::vector<std::string>{"th_en_US_1911.dat", "th_en_US_1911.idx"}));
+}
+
+#ifdef THES_HAVE_MYTHES
+
+// One meaning per place, ranked as `thes WORD` ranks them; the words of
+// the word's segment first, then the rest of its group, each once, never
+// the entry word (nor "Light", its capital), without marks or control
+// bytes; the library gives the head as the first synonym.
+TEST_F(MythesExport, MyThesGivesTheMeaningsAndSynonymsOfEachPlace) {
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"light",
+         {"(noun) Light (#420) = Light (#420)|ray|beam|daylight|sunshine",
+          "(noun) Light (#420) = Light (#420)|daylight|sunshine|ray|beam",
+          "(verb) Light (#420) = Light (#420)|lighten|illuminate|light up",
+          "(verb) Light (#420) = Light (#420)|lighten|illuminate|light up",
+          "(adj) Light (#420) = Light (#420)|bright|luminous|lucidity",
+          "(adj) Levity (#419) = Levity (#419)|frivolous"}},
+        {"love",
+         {"(noun) Love (#897) = Love (#897)|fondness|caf\xC3\xA9 au lait|Caf\xC3\xA9|affection",
+          "(noun) Love (#897) = Love (#897)|caf\xC3\xA9 au lait|Caf\xC3\xA9|fondness|affection",
+          "(verb) Love (#897) = Love (#897)|adore|fall in love"}},
+        {"fall in love", {"(verb) Love (#897) = Love (#897)|love|adore"}},
+        {"light heart", {"(noun) Levity (#419) = Levity (#419)|levity"}},
+        {"my love", {"(interj) Love (#897) = Love (#897)|alas"}},
+        {"lucidity", {"(adj) Light (#420) = Light (#420)|light|bright|luminous"}},
+        // The accented word under its key and as typed, lower case.
+        {"cafe", {"(noun) Love (#897) = Love (#897)|caf\xC3\xA9 au lait|love|fondness|affection"}},
+        {"caf\xC3\xA9", {"(noun) Love (#897) = Love (#897)|caf\xC3\xA9 au lait|love|fondness|affection"}},
+        {"caf\xC3\xA9 au lait", {"(noun) Love (#897) = Love (#897)|Caf\xC3\xA9|love|fondness|affection"}},
+        // Entries are lower case: the word processor looks up "Light" as "light".
+        {"Light", {}},
+        {"Caf\xC3\xA9", {}},
+        {"darkness", {}},
+    };
+    Reader reader(out());
+    EXPECT_EQ(reader.encoding(), "UTF-8");
+    for (const auto& [word, meanings] : cases) EXPECT_EQ(reader.meanings(word), meanings) << word;
+}
+
+TEST_F(MythesExport, TheLibraryFindsEveryEntryOfTheIndex) { expect_every_entry_found(out()); }
+
+// The meanings of a word follow the places of `thes -s WORD`, one a line.
+TEST_F(MythesExport, MeaningsAreInTheOrderOfThesShortView) {
+    Reader reader(out());
+    for (const std::string word : {"light", "love"}) {
+        const Outcome r = run({thes, "--db", "thesaurus.sqlite", "-s", word}, folder_->path());
+        std::vector<std::string> places = lines_of(r.out), labels;
+        places.erase(places.begin());  // "light: 6 places in 2 heads"
+        for (const std::string& m : reader.meanings(word)) labels.push_back(m.substr(0, m.find(" =")));
+        ASSERT_EQ(labels.size(), places.size()) << r.out;
+        const std::pair<const char*, const char*> pos[] = {{"N.", "(noun)"}, {"V.", "(verb)"}, {"Adj.", "(adj)"}};
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            // "#420 Light  N.  light, ray, beam" against "(noun) Light (#420)"
+            const std::string& p = places[i];
+            const std::size_t blank = p.find(' '), two = p.find("  ");
+            std::string word_pos = p.substr(two + 2, p.find("  ", two + 2) - two - 2);
+            for (const auto& [short_pos, mythes_pos] : pos)
+                if (word_pos == short_pos) word_pos = mythes_pos;
+            EXPECT_EQ(labels[i], word_pos + " " + p.substr(blank + 1, two - blank - 1) + " (" + p.substr(0, blank) + ")");
+        }
+    }
+}
+
+#endif
+
+TEST_F(MythesExport, EveryExportGivesTheSameBytes) {
+    const Outcome again =
+        run({thes, "--db", "thesaurus.sqlite", "--export", "mythes", "-o", "again"}, folder_->path());
+    ASSERT_EQ(again.status, 0) << again.err;
+    for (const std::string name : {"th_en_US_1911.idx", "th_en_US_1911.dat"})
+        EXPECT_EQ(read_file(*folder_ / "again" / name), read_file(out() / name)) << name;
+}
+
+// A meaning longer than the library's line is cut at a word, and an entry
+// whose index line it could not read whole is left out, both said; what
+// stays is read right, the entries after them too.
+TEST(MythesExportLimits, LinesStayWithinWhatMyThesReads) {
+    std::string many;
+    for (char a = 'a'; a <= 'z'; ++a)
+        for (char b = 'a'; b <= 'z'; ++b) many += std::string(", word") + a + b + "ish of some length";
+    Scratch folder;
+    Outcome r;
+    export_etext(folder,
+                 "CLASS I\nWORDS EXPRESSING ABSTRACT RELATIONS\n\n     #1. Many.-- N. many" + many +
+                     ".\n     V. abound, " + std::string(200, 'x') + ".\n     Adj. numerous, zillion.\n",
+                 &r);
+    EXPECT_EQ(r.err,
+              "thes: wrote out/th_en_US_1911.dat, out/th_en_US_1911.idx (680 entries, 680 meanings; "
+              "677 meanings cut to the 16 KB line MyThes reads; 1 word left out, longer than a MyThes "
+              "index line)\n");
+    for (const std::string& line : lines_of(read_file(folder / "out" / "th_en_US_1911.dat")))
+        EXPECT_LE(line.size() + 1, 16382u);
+#ifdef THES_HAVE_MYTHES
+    expect_every_entry_found(folder / "out");
+    Reader reader(folder / "out");
+    const std::vector<std::string> m = reader.meanings("many");
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_TRUE(m[0].starts_with("(noun) Many (#1) = Many (#1)|wordaaish of some length|wordabish of some length|")) << m[0].substr(0, 100);
+    EXPECT_EQ(reader.meanings("abound"), std::vector<std::string>{"(verb) Many (#1) = Many (#1)|" + std::string(200, 'x')});
+    EXPECT_EQ(reader.meanings("zillion"), std::vector<std::string>{"(adj) Many (#1) = Many (#1)|numerous"});
+#else
+    GTEST_SKIP() << "no MyThes (Debian: libmythes-dev): the files are not read by it";
+#endif
+}
+
+// 500 keys of the real e-text, every n-th in byte order: the library finds
+// each, with one meaning per place of the word (the rows of the view
+// `places`), the first under the head `thes` ranks first.
+TEST(MythesExportReal, FiveHundredKeysHaveOneMeaningPerPlace) {
+#ifndef THES_HAVE_MYTHES
+    GTEST_SKIP() << "no MyThes (Debian: libmythes-dev): the files are not read by it";
+#else
+    const fs::path real = real_database_folder();
+    if (real.empty()) GTEST_SKIP() << "the real e-text is absent";
+    Scratch folder;
+    const Outcome r = run({thes, "--db", (real / "thesaurus.sqlite").string(), "--export", "mythes", "-o", "out"},
+                          folder.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> counts =
+        rows(real / "thesaurus.sqlite", "SELECT key, count(*) FROM places WHERE key <> '' GROUP BY key ORDER BY key");
+    ASSERT_GT(counts.size(), 50000u);
+    const std::size_t step = counts.size() / 500;
+    Reader reader(folder / "out");
+    std::size_t checked = 0;
+    for (std::size_t i = 0; i < counts.size() && checked < 500; i += step, ++checked) {
+        const std::size_t bar = counts[i].rfind('|');
+        const std::string key = counts[i].substr(0, bar);
+        const std::vector<std::string> meanings = reader.meanings(key);
+        EXPECT_EQ(std::to_string(meanings.size()), counts[i].substr(bar + 1)) << key;
+        if (checked % 50 == 0 && !meanings.empty()) {
+            // "light: 26 places in 19 heads" then "#420 Light  N.  ...".
+            const Outcome s = run({thes, "--db", (real / "thesaurus.sqlite").string(), "-s", "--", key}, folder.path());
+            const std::string first = lines_of(s.out).at(1);
+            const std::string number = first.substr(1, first.find(' ') - 1);
+            EXPECT_NE(meanings[0].find("(#" + number + ") ="), std::string::npos) << key << ": " << meanings[0];
+        }
+    }
+    EXPECT_EQ(checked, 500u);
+#endif
+}
+
+}  // namespace
