@@ -3,11 +3,14 @@
 #include "thes_export.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 namespace thes {
@@ -40,6 +43,50 @@ void make_folder(const std::string& dir) {
     if (slash != std::string::npos && slash > 0) make_folder(dir.substr(0, slash));
     if (mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) fail("make the folder", dir, errno);
 }
+
+// ---- the signals ----
+// An export stopped by SIGINT, SIGTERM or SIGHUP removes its temporary
+// files before it dies: the handler reads only what it is given here, a
+// fixed table filled before the handlers are set.
+constexpr int handled_signals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr std::size_t most_temporaries = 8;
+char* temporaries[most_temporaries];
+volatile std::sig_atomic_t temporary_count = 0;  // those the handler removes
+std::size_t temporaries_made = 0;                 // those to free
+
+void remove_temporaries_and_die(int signal_number) {
+    for (std::sig_atomic_t i = 0; i < temporary_count; ++i) unlink(temporaries[i]);
+    std::signal(signal_number, SIG_DFL);
+    std::raise(signal_number);
+}
+
+// Handles each signal that is not ignored (nohup keeps working).
+void handle_signals() {
+    for (const int s : handled_signals) {
+        struct sigaction now {};
+        if (sigaction(s, nullptr, &now) != 0 || now.sa_handler == SIG_IGN) continue;
+        struct sigaction action {};
+        action.sa_handler = remove_temporaries_and_die;
+        sigemptyset(&action.sa_mask);
+        for (const int other : handled_signals) sigaddset(&action.sa_mask, other);
+        sigaction(s, &action, nullptr);
+    }
+}
+
+// Blocks the handled signals for a while (the table changing, the renames).
+class Signals_blocked {
+public:
+    Signals_blocked() {
+        sigset_t set;
+        sigemptyset(&set);
+        for (const int s : handled_signals) sigaddset(&set, s);
+        pthread_sigmask(SIG_BLOCK, &set, &old_);
+    }
+    ~Signals_blocked() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+
+private:
+    sigset_t old_;
+};
 
 }  // namespace
 
@@ -84,8 +131,12 @@ Export_folder::Export_folder(std::string dir) : dir_(std::move(dir)) {
 }
 
 Export_folder::~Export_folder() {
-    if (committed_) return;
-    for (const auto& file : files_) unlink(file->temporary_.c_str());
+    const Signals_blocked blocked;
+    if (!committed_)
+        for (const auto& file : files_) unlink(file->temporary_.c_str());
+    temporary_count = 0;
+    for (std::size_t i = 0; i < temporaries_made; ++i) std::free(temporaries[i]);
+    temporaries_made = 0;
 }
 
 Export_file& Export_folder::create(const std::string& name) {
@@ -95,8 +146,21 @@ Export_file& Export_folder::create(const std::string& name) {
     if (prefix != "/") prefix += '/';
     const std::string target = prefix + name;
     std::string temporary = prefix + "." + name + ".XXXXXX";
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) fail("create a file in", dir_, errno);
+    if (temporaries_made == most_temporaries)
+        throw Export_error("too many files for one export");
+    char* name_copy = strdup(temporary.c_str());
+    if (!name_copy) throw std::bad_alloc();
+    handle_signals();
+    const Signals_blocked blocked;
+    const int fd = mkostemp(name_copy, O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        std::free(name_copy);
+        fail("create a file in", dir_, error);
+    }
+    temporary = name_copy;
+    temporaries[temporaries_made++] = name_copy;
+    temporary_count = static_cast<std::sig_atomic_t>(temporaries_made);
     files_.push_back(std::make_unique<Export_file>(fd, temporary, target));
     return *files_.back();
 }
@@ -109,9 +173,14 @@ void Export_folder::commit() {
         if (lstat(file->target_.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
             throw Export_error("cannot write " + file->target_ + ": it is a folder");
     }
-    for (const auto& file : files_)
-        if (rename(file->temporary_.c_str(), file->target_.c_str()) != 0) fail("replace", file->target_, errno);
-    committed_ = true;
+    {
+        // Once a file is renamed, it is no temporary file to remove.
+        const Signals_blocked blocked;
+        for (const auto& file : files_)
+            if (rename(file->temporary_.c_str(), file->target_.c_str()) != 0) fail("replace", file->target_, errno);
+        committed_ = true;
+        temporary_count = 0;
+    }
     const int fd = open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         fsync(fd);

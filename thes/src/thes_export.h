@@ -5,7 +5,9 @@
 // Every file is written whole to a temporary file beside its target
 // (".NAME.XXXXXX" in DIR), flushed to the disk, and renamed over the
 // target only when every file of the format is complete: a failure leaves
-// the files that were there as they were, and no temporary file behind.
+// the files that were there as they were, and no temporary file behind;
+// so does SIGINT, SIGTERM or SIGHUP (unless ignored at start), which then
+// ends the program as it would have.
 // The same database always gives the same bytes.
 #pragma once
 

@@ -5,7 +5,13 @@
 // temporary file behind.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <string>
 #include <vector>
@@ -138,6 +144,43 @@ TEST(Export, AFailedWriteLeavesTheOldFiles) {
     EXPECT_EQ(r.err, "thes: mythes export not written: cannot write out/th_en_US_1911.dat: File too large\n");
     EXPECT_EQ(names_in(folder / "out"), mythes_files);
     for (const std::string& name : mythes_files) EXPECT_EQ(read_file(folder / "out" / name), "old " + name + "\n");
+}
+
+// An export stopped by a signal half way removes its temporary files and
+// leaves the old ones; the real e-text's export lasts long enough to be
+// stopped while it writes.
+TEST(Export, ASignalLeavesTheOldFilesAndNoTemporaryFile) {
+    const fs::path real = real_database_folder();
+    if (real.empty()) GTEST_SKIP() << "the real e-text is absent";
+    for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+        Scratch folder;
+        fs::create_directory(folder / "out");
+        for (const std::string& name : mythes_files) write_file(folder / "out" / name, "old " + name + "\n");
+        const std::string db = (real / "thesaurus.sqlite").string(), out = (folder / "out").string();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            execl(thes.c_str(), thes.c_str(), "--db", db.c_str(), "--export", "mythes", "-o", out.c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // Stopped once both temporary files are there.
+        for (int i = 0; i < 2000 && names_in(folder / "out").size() < 4; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        kill(child, signal_number);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        if (WIFEXITED(status)) {
+            // The export was done before the signal came: nothing to check.
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+            continue;
+        }
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), signal_number);
+        EXPECT_EQ(names_in(folder / "out"), mythes_files);
+        for (const std::string& name : mythes_files)
+            EXPECT_EQ(read_file(folder / "out" / name), "old " + name + "\n") << name;
+    }
 }
 
 }  // namespace
