@@ -132,13 +132,13 @@ Export_summary write_dict(Thesaurus&, const Whole_thesaurus& whole, Export_folde
     Lookup lookup;
     lookup.kind = Lookup::Kind::word;
     std::vector<std::string> accented;
-    whole.each_key([&](const std::string& key, const std::vector<Head_places>& heads) {
+    whole.each_key([&](const std::string& key, std::vector<Head_places>& heads) {
         lookup.asked = lookup.key = key;
         lookup.shown = {key};
-        lookup.heads = heads;
+        lookup.heads = std::move(heads);
         entry(lines, key, show_lookup(lookup, style));
         accented.clear();
-        for (const Head_places& h : heads)
+        for (const Head_places& h : lookup.heads)
             for (const Place& p : h.places)
                 if (std::string a = accented_headword(p.word);
                     a != key && std::find(accented.begin(), accented.end(), a) == accented.end())

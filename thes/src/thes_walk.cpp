@@ -94,7 +94,7 @@ Whole_thesaurus::Whole_thesaurus(Thesaurus& t) {
 }
 
 void Whole_thesaurus::each_key(
-    const std::function<void(const std::string& key, const std::vector<Head_places>& heads)>& take) const {
+    const std::function<void(const std::string& key, std::vector<Head_places>& heads)>& take) const {
     std::vector<Head_places> heads;
     for (const auto& [key, places] : keys_) {
         heads.clear();

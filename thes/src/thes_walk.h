@@ -32,8 +32,9 @@ public:
 
     // Gives every lookup key that has a place, in byte order, with its
     // places by head, ranked as `thes KEY` ranks them; `heads` is valid
-    // only while `take` runs. Keys that are empty are left out.
-    void each_key(const std::function<void(const std::string& key, const std::vector<Head_places>& heads)>& take) const;
+    // only while `take` runs, which may move from it. Keys that are empty
+    // are left out.
+    void each_key(const std::function<void(const std::string& key, std::vector<Head_places>& heads)>& take) const;
 
     std::size_t key_count() const { return keys_.size(); }
 
