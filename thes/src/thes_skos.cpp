@@ -36,11 +36,15 @@ namespace {
 using skos::iri_part;
 using skos::literal;
 
-// The name of the paragraph that holds each group, its own part:
-// "N", "Adj", "Adj#2".
+// Each group's paragraph, by the paragraph's own part of its name ("N",
+// "Adj", "Adj#2"), and the group's place in it (from 1), counting every
+// group the e-text gives the paragraph, the few without a word too: so the
+// place of a numbered group is its number.
 constexpr const char* paragraphs_sql =
-    "SELECT g.id, substr(p.name, length(h.name) + 2) FROM objects AS g JOIN objects AS p ON p.id = g.parent_id "
-    "JOIN objects AS h ON h.id = p.parent_id WHERE g.class = 'Group' AND p.class = 'Parag'";
+    "SELECT g.id, substr(p.name, length(h.name) + 2), "
+    "row_number() OVER (PARTITION BY g.parent_id ORDER BY coalesce(g.seq, g.id)) FROM objects AS g "
+    "JOIN objects AS p ON p.id = g.parent_id JOIN objects AS h ON h.id = p.parent_id "
+    "WHERE g.class = 'Group' AND p.class = 'Parag'";
 
 constexpr const char* scheme_label = "Roget's Thesaurus of English Words and Phrases (1911)";
 
@@ -120,21 +124,29 @@ std::string referred_number(const std::string& reference) {
     return blank == std::string::npos ? reference : reference.substr(blank + 1);
 }
 
+// Where a group stands: its paragraph's name and its place there.
+struct Group_place {
+    std::string paragraph;
+    std::int64_t place = 0;
+};
+
 struct Paragraph {
-    std::string name;                 // "N", "Adj#2"
-    std::vector<std::size_t> groups;  // indexes in the head's groups
+    std::string name;  // "N", "Adj#2"
+    // The groups by their indexes in the head's groups, with their places.
+    std::vector<std::pair<std::size_t, std::int64_t>> groups;
 };
 
 // The head's paragraphs in the order of their first group.
 std::vector<Paragraph> paragraphs_of(const std::vector<Group>& groups,
-                                     const std::unordered_map<std::int64_t, std::string>& paragraph_of) {
+                                     const std::unordered_map<std::int64_t, Group_place>& place_of) {
     std::vector<Paragraph> paragraphs;
     for (std::size_t g = 0; g < groups.size(); ++g) {
-        auto known = paragraph_of.find(groups[g].id);
-        const std::string& name = known != paragraph_of.end() ? known->second : groups[g].pos;
+        auto known = place_of.find(groups[g].id);
+        const std::string& name = known != place_of.end() ? known->second.paragraph : groups[g].pos;
         auto at = std::find_if(paragraphs.begin(), paragraphs.end(), [&](const Paragraph& p) { return p.name == name; });
         if (at == paragraphs.end()) at = paragraphs.insert(paragraphs.end(), {name, {}});
-        at->groups.push_back(g);
+        at->groups.emplace_back(g, known != place_of.end() ? known->second.place
+                                                           : static_cast<std::int64_t>(at->groups.size() + 1));
     }
     return paragraphs;
 }
@@ -181,9 +193,9 @@ void write_group(Writer& w, const std::string& path, const std::string& label, c
 Export_summary write_skos(Thesaurus& t, const Whole_thesaurus& whole, Export_folder& folder,
                           const Export_options& options) {
     const Book book(t);
-    std::unordered_map<std::int64_t, std::string> paragraph_of;
+    std::unordered_map<std::int64_t, Group_place> place_of;
     qz::Query& q = t.query(paragraphs_sql);
-    while (q.row()) paragraph_of.emplace(q.column_integer(0), q.column_text(1));
+    while (q.row()) place_of.emplace(q.column_integer(0), Group_place{q.column_text(1), q.column_integer(2)});
 
     // The book's heads with their places in the whole, and by number.
     std::unordered_map<std::int64_t, std::size_t> whole_at;
@@ -250,7 +262,7 @@ Export_summary write_skos(Thesaurus& t, const Whole_thesaurus& whole, Export_fol
         const bool known = in_whole != whole_at.end();
         const std::vector<Group>& groups = known ? whole.groups()[in_whole->second] : no_groups;
         const std::string path = "head/" + iri_part(head.number);
-        const std::vector<Paragraph> paragraphs = paragraphs_of(groups, paragraph_of);
+        const std::vector<Paragraph> paragraphs = paragraphs_of(groups, place_of);
 
         w.start_concept(head_iris[h]);
         if (!head.names.empty()) w.add("skos:prefLabel", english(head.names));
@@ -274,13 +286,10 @@ Export_summary write_skos(Thesaurus& t, const Whole_thesaurus& whole, Export_fol
             w.start_concept(p_iri);
             w.add("skos:prefLabel", english(w.unique_label(title + paragraph_pos(p.name) + ".")));
             w.add("skos:broader", head_iris[h]);
-            for (std::size_t g = 0; g < p.groups.size(); ++g)
-                w.add("skos:narrower", w.iri(p_path + "/" + std::to_string(g + 1)));
+            for (const auto& [g, place] : p.groups) w.add("skos:narrower", w.iri(p_path + "/" + std::to_string(place)));
             w.end();
-            for (std::size_t g = 0; g < p.groups.size(); ++g) {
-                const Group& group = groups[p.groups[g]];
-                write_group(w, p_path + "/" + std::to_string(g + 1), title + group_label(group), p_iri, group);
-            }
+            for (const auto& [g, place] : p.groups)
+                write_group(w, p_path + "/" + std::to_string(place), title + group_label(groups[g]), p_iri, groups[g]);
         }
     }
 
