@@ -11,8 +11,8 @@
 // skos:altLabel, for readers without SKOS-XL.
 //
 // IRIs are the base followed by a path taken from the e-text, never from
-// the database's row ids: class/3 (the third class), class/3/2/4 (the
-// fourth heading under the second under it), head/420, head/420/N (a
+// the database's row ids: class/3 (class III), class/3/2/4 (the fourth
+// heading under the second under it), head/420, head/420/N (a
 // paragraph by its part of speech; "Adj-2" for the second of a head's
 // Adj paragraphs), head/420/N/1 (a group by its place in its paragraph,
 // which is its number when it has one) and head/420/N/1/2/3 (the third
@@ -85,13 +85,36 @@ private:
     std::unordered_set<std::string> used_;
 };
 
-// The paths of the book's nodes: "class/3", "class/3/2", ... ("" for the top).
+// The number of a class by its heading's numeral ("CLASS III ..." is 3),
+// 0 when the name is no class's.
+int class_number(const std::string& name) {
+    if (!name.starts_with("CLASS ")) return 0;
+    const std::string numeral = name.substr(6, name.find(' ', 6) - 6);
+    int number = 0, last = 0;
+    for (auto c = numeral.rbegin(); c != numeral.rend(); ++c) {
+        const int value = *c == 'I' ? 1 : *c == 'V' ? 5 : *c == 'X' ? 10 : *c == 'L' ? 50 : *c == 'C' ? 100 : 0;
+        if (value == 0) return 0;
+        number += value < last ? -value : value;
+        last = std::max(last, value);
+    }
+    return number > 0 ? number : 0;
+}
+
+// The paths of the book's nodes ("" for the top): a class by its number
+// (class/3), a heading by its place under the one above it (class/3/2 is
+// the second under class III); a node above the heads that is no class
+// by its place among them (top/1).
 std::vector<std::string> node_paths(const Book& book) {
     std::vector<std::string> paths(book.nodes().size());
+    std::set<int> classes;
     for (std::size_t n = 0; n < book.nodes().size(); ++n) {
         const auto& children = book.nodes()[n].children;
-        for (std::size_t i = 0; i < children.size(); ++i)
-            paths[children[i]] = (n == 0 ? "class" : paths[n]) + "/" + std::to_string(i + 1);
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            const int c = n == 0 ? class_number(book.nodes()[children[i]].name) : 0;
+            paths[children[i]] = n > 0                        ? paths[n] + "/" + std::to_string(i + 1)
+                                 : c > 0 && classes.insert(c).second ? "class/" + std::to_string(c)
+                                                                     : "top/" + std::to_string(i + 1);
+        }
     }
     return paths;
 }
@@ -297,7 +320,9 @@ Export_summary write_skos(Thesaurus& t, const Whole_thesaurus& whole, Export_fol
     summary.files.push_back(folder.dir() + "/" + name);
     summary.counts = with_commas(w.concepts) + " concepts, " + with_commas(w.word_labels) + " word labels, " +
                      with_commas(w.triples()) + " triples";
-    if (missing > 0) summary.counts += "; " + with_commas(missing) + " cross references to no other head left out";
+    if (missing > 0)
+        summary.counts += "; " + with_commas(missing) + (missing == 1 ? " cross reference" : " cross references") +
+                          " to no other head left out";
     return summary;
 }
 
