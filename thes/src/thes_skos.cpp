@@ -18,23 +18,18 @@
 // which is its number when it has one) and head/420/N/1/2/3 (the third
 // word of the group's second segment). Every prefLabel of a class,
 // heading, paragraph or group differs from every other one.
-#include <algorithm>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
 
-#include "lookup_key.h"
 #include "qz_db.h"
-#include "thes_book.h"
-#include "thes_export.h"
 #include "thes_skos.h"
 #include "thes_text.h"
 
 namespace thes {
 namespace {
 
-using skos::iri_part;
-using skos::literal;
+using namespace skos;
 
 // Each group's paragraph, by the paragraph's own part of its name ("N",
 // "Adj", "Adj#2"), and the group's place in it (from 1), counting every
@@ -84,105 +79,6 @@ private:
     std::string base_;
     std::unordered_set<std::string> used_;
 };
-
-// The number of a class by its heading's numeral ("CLASS III ..." is 3),
-// 0 when the name is no class's.
-int class_number(const std::string& name) {
-    if (!name.starts_with("CLASS ")) return 0;
-    const std::string numeral = name.substr(6, name.find(' ', 6) - 6);
-    int number = 0, last = 0;
-    for (auto c = numeral.rbegin(); c != numeral.rend(); ++c) {
-        const int value = *c == 'I' ? 1 : *c == 'V' ? 5 : *c == 'X' ? 10 : *c == 'L' ? 50 : *c == 'C' ? 100 : 0;
-        if (value == 0) return 0;
-        number += value < last ? -value : value;
-        last = std::max(last, value);
-    }
-    return number > 0 ? number : 0;
-}
-
-// The paths of the book's nodes ("" for the top): a class by its number
-// (class/3), a heading by its place under the one above it (class/3/2 is
-// the second under class III); a node above the heads that is no class
-// by its place among them (top/1).
-std::vector<std::string> node_paths(const Book& book) {
-    std::vector<std::string> paths(book.nodes().size());
-    std::set<int> classes;
-    for (std::size_t n = 0; n < book.nodes().size(); ++n) {
-        const auto& children = book.nodes()[n].children;
-        for (std::size_t i = 0; i < children.size(); ++i) {
-            const int c = n == 0 ? class_number(book.nodes()[children[i]].name) : 0;
-            paths[children[i]] = n > 0                        ? paths[n] + "/" + std::to_string(i + 1)
-                                 : c > 0 && classes.insert(c).second ? "class/" + std::to_string(c)
-                                                                     : "top/" + std::to_string(i + 1);
-        }
-    }
-    return paths;
-}
-
-// The parts of a head's names joined by '-' ("Melody-Concord") that are
-// words of its own entry: the e-text's "Melody. Concord." is stored so,
-// but so is a name with a hyphen of its own ("Mid-course").
-std::vector<std::string> other_names(const std::string& names, const std::vector<Group>& groups) {
-    std::unordered_set<std::string> keys;
-    for (const Group& g : groups)
-        for (const Segment& s : g.segments)
-            for (const std::string& w : s.words) keys.insert(qz::lookup_key(w));
-    std::vector<std::string> parts;
-    if (names.find('-') == std::string::npos) return parts;
-    for (std::size_t at = 0; at <= names.size();) {
-        std::size_t end = names.find('-', at);
-        if (end == std::string::npos) end = names.size();
-        std::string part = names.substr(at, end - at);
-        const std::string key = qz::lookup_key(part);
-        if (!key.empty() && keys.contains(key) && std::find(parts.begin(), parts.end(), part) == parts.end())
-            parts.push_back(std::move(part));
-        at = end + 1;
-    }
-    return parts;
-}
-
-// The number that a cross reference ("opp 100") names: its last word.
-std::string referred_number(const std::string& reference) {
-    const std::size_t blank = reference.find_last_of(' ');
-    return blank == std::string::npos ? reference : reference.substr(blank + 1);
-}
-
-// Where a group stands: its paragraph's name and its place there.
-struct Group_place {
-    std::string paragraph;
-    std::int64_t place = 0;
-};
-
-struct Paragraph {
-    std::string name;  // "N", "Adj#2"
-    // The groups by their indexes in the head's groups, with their places.
-    std::vector<std::pair<std::size_t, std::int64_t>> groups;
-};
-
-// The head's paragraphs in the order of their first group.
-std::vector<Paragraph> paragraphs_of(const std::vector<Group>& groups,
-                                     const std::unordered_map<std::int64_t, Group_place>& place_of) {
-    std::vector<Paragraph> paragraphs;
-    for (std::size_t g = 0; g < groups.size(); ++g) {
-        auto known = place_of.find(groups[g].id);
-        const std::string& name = known != place_of.end() ? known->second.paragraph : groups[g].pos;
-        auto at = std::find_if(paragraphs.begin(), paragraphs.end(), [&](const Paragraph& p) { return p.name == name; });
-        if (at == paragraphs.end()) at = paragraphs.insert(paragraphs.end(), {name, {}});
-        at->groups.emplace_back(g, known != place_of.end() ? known->second.place
-                                                           : static_cast<std::int64_t>(at->groups.size() + 1));
-    }
-    return paragraphs;
-}
-
-// A paragraph's part of an IRI: '#' (the second paragraph of a part of
-// speech, "Adj#2") becomes '-'.
-std::string paragraph_part(std::string name) {
-    std::replace(name.begin(), name.end(), '#', '-');
-    return iri_part(name);
-}
-
-// A paragraph's part of speech: its name up to any '#'.
-std::string paragraph_pos(const std::string& name) { return name.substr(0, name.find('#')); }
 
 void write_group(Writer& w, const std::string& path, const std::string& label, const std::string& broader,
                  const Group& group) {
@@ -253,6 +149,8 @@ Export_summary write_skos(Thesaurus& t, const Whole_thesaurus& whole, Export_fol
          << "@prefix skosxl: <http://www.w3.org/2008/05/skos-xl#> .\n\n";
 
     const std::vector<std::string> paths = node_paths(book);
+    const std::vector<Group> no_groups;
+    const std::vector<std::string> none;
     std::vector<std::string> head_iris;
     for (const Book_head& h : book.heads()) head_iris.push_back(w.iri("head/" + iri_part(h.number)));
     const Book_node& top = book.nodes()[0];
@@ -279,8 +177,6 @@ Export_summary write_skos(Thesaurus& t, const Whole_thesaurus& whole, Export_fol
 
     for (std::size_t h = 0; h < book.heads().size(); ++h) {
         const Book_head& head = book.heads()[h];
-        static const std::vector<Group> no_groups;
-        static const std::vector<std::string> none;
         auto in_whole = whole_at.find(head.id);
         const bool known = in_whole != whole_at.end();
         const std::vector<Group>& groups = known ? whole.groups()[in_whole->second] : no_groups;

@@ -1,12 +1,18 @@
-// The pieces of Turtle that the SKOS export writes: literals escaped as
-// Turtle requires, parts of IRIs made safe, and statements grouped by
-// subject ("<s> p o ; p o ."), counted as the triples they are.
+// The pieces of the SKOS export (thes_skos.cpp writes it): Turtle's
+// literals escaped as Turtle requires, parts of IRIs made safe, and
+// statements grouped by subject ("<s> p o ; p o ."), counted as the
+// triples they are; and the names of the thesaurus's parts that its IRIs
+// and labels are made of.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
+#include "thes_book.h"
 #include "thes_export.h"
 
 namespace thes::skos {
@@ -38,5 +44,46 @@ private:
     std::uint64_t triples_ = 0;
     bool first_ = true;
 };
+
+// The number of a class by its heading's numeral ("CLASS III ..." is 3),
+// 0 when the name is no class's.
+int class_number(const std::string& name);
+
+// The paths of the book's nodes ("" for the top): a class by its number
+// (class/3), a heading by its place under the one above it (class/3/2 is
+// the second under class III); a node above the heads that is no class
+// by its place among them (top/1).
+std::vector<std::string> node_paths(const Book& book);
+
+// The parts of a head's names joined by '-' ("Melody-Concord") that are
+// words of its own entry: the e-text's "Melody. Concord." is stored so,
+// but so is a name with a hyphen of its own ("Mid-course").
+std::vector<std::string> other_names(const std::string& names, const std::vector<Group>& groups);
+
+// The number that a cross reference ("opp 100") names: its last word.
+std::string referred_number(const std::string& reference);
+
+// Where a group stands: its paragraph's name and its place there.
+struct Group_place {
+    std::string paragraph;
+    std::int64_t place = 0;
+};
+
+struct Paragraph {
+    std::string name;  // "N", "Adj#2"
+    // The groups by their indexes in the head's groups, with their places.
+    std::vector<std::pair<std::size_t, std::int64_t>> groups;
+};
+
+// A head's paragraphs in the order of their first group.
+std::vector<Paragraph> paragraphs_of(const std::vector<Group>& groups,
+                                     const std::unordered_map<std::int64_t, Group_place>& place_of);
+
+// A paragraph's part of an IRI: '#' (the second paragraph of a part of
+// speech, "Adj#2") becomes '-'.
+std::string paragraph_part(std::string name);
+
+// A paragraph's part of speech: its name up to any '#'.
+std::string paragraph_pos(const std::string& name);
 
 }  // namespace thes::skos
