@@ -26,9 +26,8 @@ void append_code_point(std::string& key, unsigned c) {
     key += static_cast<char>(0x80 | (c & 0x3F));
 }
 
-}  // namespace
-
-std::string lookup_key(std::string_view utf8) {
+// The lookup key; with `fold_accents` false, the lower spelling.
+std::string fold(std::string_view utf8, bool fold_accents) {
     std::string key;
     key.reserve(utf8.size());
     bool blank = false;  // a blank is pending, to be written before the next kept byte
@@ -47,7 +46,9 @@ std::string lookup_key(std::string_view utf8) {
             key += static_cast<char>(byte + ('a' - 'A'));
         } else if (byte == 0xC3 && pair) {
             const unsigned c = 0xC0u | (second & 0x3Fu);
-            if (const char* folded = latin1_folded[c - 0xC0]; *folded)
+            if (!fold_accents)  // À to Þ but × fold to their small letters, 0x20 further
+                append_code_point(key, c >= 0xC0 && c <= 0xDE && c != 0xD7 ? c + 0x20 : c);
+            else if (const char* folded = latin1_folded[c - 0xC0]; *folded)
                 key += folded;
             else  // Ð and Þ fold to ð and þ; ×, ß, ð, ÷ and þ stay
                 append_code_point(key, c == 0xD0 || c == 0xDE ? c + 0x20 : c);
@@ -61,5 +62,11 @@ std::string lookup_key(std::string_view utf8) {
     }
     return key;
 }
+
+}  // namespace
+
+std::string lookup_key(std::string_view utf8) { return fold(utf8, true); }
+
+std::string lower_spelling(std::string_view utf8) { return fold(utf8, false); }
 
 }  // namespace qz

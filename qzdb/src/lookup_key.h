@@ -19,4 +19,10 @@ namespace qz {
 
 std::string lookup_key(std::string_view utf8);
 
+// The same with the accents kept: the spelling that a person who typed
+// the word with its accents would be looking for, in lower case ("Café"
+// and "café|" give "café"; "Light" gives "light"). It differs from the
+// key only where the text holds an accented letter of Latin-1.
+std::string lower_spelling(std::string_view utf8);
+
 }  // namespace qz

@@ -41,4 +41,18 @@ TEST(LookupKey, FoldsCaseAndAccentsDropsControlBytesAndMarksCollapsesBlanks) {
     for (const auto& [name, key] : cases) EXPECT_EQ(qz::lookup_key(name), key) << name;
 }
 
+// The lower spelling folds as the key does but keeps the accents: it
+// differs from the key only where a name holds an accented letter.
+TEST(LookupKey, TheLowerSpellingKeepsAccents) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Caf\xC3\xA9|", "caf\xC3\xA9"},                          // Café| to café
+        {"\xC3\x87" "a \xC3\x89" "t\xC3\x89", "\xC3\xA7" "a \xC3\xA9" "t\xC3\xA9"},  // Ça ÉtÉ to ça été
+        {"\xC3\x86on \xC3\x98re", "\xC3\xA6on \xC3\xB8re"},         // Æ and Ø to æ and ø
+        {"\xC3\x97 \xC3\x9F \xC3\xBF", "\xC3\x97 \xC3\x9F \xC3\xBF"},   // ×, ß and ÿ stay
+        {"\xCE\xA3\xCE\xA9", "\xCF\x83\xCF\x89"},                  // Greek capitals as in the key
+        {"  Light  of\x02 Day ", "light of day"},                  // no accent: the key itself
+    };
+    for (const auto& [name, spelling] : cases) EXPECT_EQ(qz::lower_spelling(name), spelling) << name;
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "lookup_key.h"
 #include "thes_dict_zip.h"
 #include "thes_export.h"
 #include "thes_text.h"
@@ -46,40 +47,6 @@ std::string base64(std::uint64_t n) {
         out.insert(out.begin(), digits[n & 63]);
         n >>= 6;
     } while (n);
-    return out;
-}
-
-// A word as a headword that keeps its accents: the lookup key's folding
-// (control bytes and '|' dropped, blanks squeezed, A to Z, Greek capitals
-// and Latin-1's accented capitals to lower case) without taking accents
-// off. It differs from the key where the word has an accented letter.
-std::string accented_headword(const std::string& word) {
-    std::string out;
-    bool blank = false;
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(word[i]);
-        if (byte < 0x20 || byte == '|') continue;
-        if (byte == ' ') {
-            blank = !out.empty();
-            continue;
-        }
-        if (blank) out += ' ';
-        blank = false;
-        const auto second = i + 1 < word.size() ? static_cast<unsigned char>(word[i + 1]) : 0;
-        if (byte >= 'A' && byte <= 'Z') {
-            out += static_cast<char>(byte + ('a' - 'A'));
-        } else if (byte == 0xC3 && second >= 0x80 && second <= 0x9E && second != 0x97) {  // À to Þ but ×
-            out += static_cast<char>(byte);
-            out += static_cast<char>(second + 0x20);
-            ++i;
-        } else if (byte == 0xCE && second >= 0x91 && second <= 0xA9 && second != 0xA2) {  // Α to Ω
-            out += static_cast<char>(second >= 0xA0 ? 0xCF : 0xCE);
-            out += static_cast<char>(second >= 0xA0 ? second - 0x20 : second + 0x20);
-            ++i;
-        } else {
-            out += static_cast<char>(byte);
-        }
-    }
     return out;
 }
 
@@ -140,7 +107,7 @@ Export_summary write_dict(Thesaurus&, const Whole_thesaurus& whole, Export_folde
         accented.clear();
         for (const Head_places& h : lookup.heads)
             for (const Place& p : h.places)
-                if (std::string a = accented_headword(p.word);
+                if (std::string a = qz::lower_spelling(p.word);
                     a != key && std::find(accented.begin(), accented.end(), a) == accented.end())
                     accented.push_back(std::move(a));
         for (std::string& a : accented) lines.push_back({std::move(a), lines.back().offset, lines.back().length});

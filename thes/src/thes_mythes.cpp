@@ -64,47 +64,6 @@ std::string mythes_text(const std::string& text) {
     return out;
 }
 
-// The spelling a person types of a stored word, as the word processor
-// looks it up: lower case, accents kept, blanks squeezed (its lookup key
-// but for the accents).
-std::string typed_form(const std::string& stored) {
-    std::string text;
-    bool blank = false;
-    for (const char c : stored) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == '|') continue;
-        if (c == ' ') {
-            blank = !text.empty();
-            continue;
-        }
-        if (blank) text += ' ';
-        blank = false;
-        text += c;
-    }
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        const auto second = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
-        if (byte >= 'A' && byte <= 'Z') {
-            out += static_cast<char>(byte + ('a' - 'A'));
-        } else if (byte == 0xC3 && second >= 0x80 && second <= 0x9E && second != 0x97) {
-            // À to Þ but ×: their small letters are 0x20 further.
-            out += text[i];
-            out += static_cast<char>(second + 0x20);
-            ++i;
-        } else if (byte == 0xCE && second >= 0x91 && second <= 0xA9 && second != 0xA2) {
-            // Greek capitals Α to Ω (U+0391 to U+03A9): small letters at U+03B1 to U+03C9.
-            const unsigned c = 0x380u + (second & 0x3Fu) + 0x20u;
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 // The part of speech in the words of the format.
 std::string pos_word(const std::string& pos) {
     if (pos == "N") return "(noun)";
@@ -246,7 +205,7 @@ Export_summary write_mythes(Thesaurus&, const Whole_thesaurus& whole, Export_fol
         Body body = meanings.of(key, heads);
         for (const Head_places& h : heads)
             for (const Place& p : h.places)
-                if (std::string form = typed_form(p.word); form != key && !typed.contains(form))
+                if (std::string form = qz::lower_spelling(p.word); form != key && !typed.contains(form))
                     typed.emplace(std::move(form), body);
         if (!writer.add(key, body)) ++too_long;
     });

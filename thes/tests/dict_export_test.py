@@ -24,21 +24,10 @@ import sys
 import tempfile
 import time
 
-SKIP = 77
+from checks import SKIP, check, equal, finish
+
 NAME = "thes1911"
 NO_WORDNET = dict(os.environ, WNSEARCHDIR="/nonexistent/wordnet")
-failed = 0
-
-
-def check(condition, what):
-    global failed
-    if not condition:
-        failed += 1
-        print("FAILED: " + what, file=sys.stderr)
-
-
-def equal(got, wanted, what):
-    check(got == wanted, "%s:\n got    %r\n wanted %r" % (what, got, wanted))
 
 
 def need_tools():
@@ -254,8 +243,7 @@ def main():
         fixture(*[os.path.abspath(p) for p in sys.argv[2:5]])
     else:
         real(os.path.abspath(sys.argv[2]))
-    print("failed checks: %d" % failed)
-    sys.exit(1 if failed else 0)
+    finish()
 
 
 if __name__ == "__main__":

@@ -21,7 +21,8 @@ import subprocess
 import sys
 import tempfile
 
-SKIP = 77
+from checks import SKIP, check, equal, finish
+
 SKOS = "http://www.w3.org/2004/02/skos/core#"
 DEFAULT_BASE = "https://thes1911.example/"
 
@@ -34,18 +35,6 @@ if shutil.which("rapper") is None:
     print("skipped: rapper is missing (Debian: raptor2-utils)")
     sys.exit(SKIP)
 
-failed = 0
-
-
-def check(condition, what):
-    global failed
-    if not condition:
-        failed += 1
-        print("FAILED: " + what, file=sys.stderr)
-
-
-def equal(got, wanted, what):
-    check(got == wanted, "%s:\n  got    %r\n  wanted %r" % (what, got, wanted))
 
 
 def export(thes, database, folder, *options):
@@ -299,5 +288,4 @@ if __name__ == "__main__":
     else:
         print(__doc__, file=sys.stderr)
         sys.exit(2)
-    print("failed: %d" % failed if failed else "passed")
-    sys.exit(1 if failed else 0)
+    finish()
