@@ -34,8 +34,18 @@ TEST(Install, PutsTheConverterAndItsManualPageUnderThePrefix) {
     if (std::filesystem::exists(THES_DATABASE)) {
         EXPECT_EQ(std::filesystem::file_size(database), std::filesystem::file_size(THES_DATABASE));
         EXPECT_NE(said.find("Installed the database " THES_DATABASE " as " + database), std::string::npos) << said;
+        // Its exports where LibreOffice and dictd look, and the line dictd's configuration needs.
+        for (const char* file : {"share/mythes/th_en_US_1911.idx", "share/mythes/th_en_US_1911.dat",
+                                 "share/dictd/thes1911.index", "share/dictd/thes1911.dict.dz"})
+            EXPECT_TRUE(std::filesystem::is_regular_file(prefix.file(file))) << file;
+        EXPECT_NE(said.find("  database thes1911 { data \"" + prefix.file("share/dictd/thes1911.dict.dz") +
+                            "\" index \"" + prefix.file("share/dictd/thes1911.index") + "\" }"),
+                  std::string::npos)
+            << said;
     } else {
         EXPECT_FALSE(std::filesystem::exists(database));
+        EXPECT_FALSE(std::filesystem::exists(prefix.file("share/mythes")));
+        EXPECT_FALSE(std::filesystem::exists(prefix.file("share/dictd")));
         EXPECT_NE(said.find("No database installed: there is none at " THES_DATABASE " (make run builds one)"),
                   std::string::npos)
             << said;
