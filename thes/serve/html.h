@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "thes_text.h"
+
 namespace thes::web {
 
 // HTML text or a quoted attribute value: & < > " ' as references; bytes
@@ -14,8 +16,8 @@ namespace thes::web {
 // U+FFFD too, but tab and line end.
 std::string escape(std::string_view text);
 
-// A path segment or query value: every byte but A-Z a-z 0-9 - . _ ~ as %XX.
-std::string encode(std::string_view text);
+// A path segment or query value: thes::percent_encode (thes_text.h).
+using thes::percent_encode;
 
 // Whether the bytes are UTF-8 without a control byte (NUL included).
 bool clean_text(std::string_view text);

@@ -73,8 +73,8 @@ std::string group_html(const Group& g, const std::vector<bool>& marked, const st
     return out + "</p>\n";
 }
 
-std::string word_address(const std::string& word) { return "/word/" + encode(word); }
-std::string head_address(const std::string& number) { return "/head/" + encode(number); }
+std::string word_address(const std::string& word) { return "/word/" + percent_encode(word); }
+std::string head_address(const std::string& number) { return "/head/" + percent_encode(number); }
 std::string node_address(std::size_t node) { return node ? "/browse/" + std::to_string(node) : "/browse"; }
 
 std::string page(const std::string& title, const std::string& typed, const std::string& main,

@@ -240,7 +240,7 @@ Cached Site::read(const httplib::Request& request, Shelf::Lease& lease) {
         const int status = r.found ? 200 : 404;
         if (api) return {status, json_type, answer_json(r)};
         return html(status, a + " and " + b, "", related_main(&r, a, b, book),
-                    "/api/related?a=" + encode(a) + "&b=" + encode(b));
+                    "/api/related?a=" + percent_encode(a) + "&b=" + percent_encode(b));
     }
     if (api && route == "/suggest") {
         const std::string q = param(request, "q");

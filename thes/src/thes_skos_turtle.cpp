@@ -1,6 +1,8 @@
 // Turtle's literals, IRI parts and statements, for the SKOS export.
 #include "thes_skos.h"
 
+#include "thes_text.h"
+
 namespace thes::skos {
 
 std::string literal(std::string_view text, std::string_view language) {
@@ -35,22 +37,13 @@ std::string literal(std::string_view text, std::string_view language) {
 }
 
 std::string iri_part(std::string_view text) {
-    static constexpr char hex[] = "0123456789ABCDEF";
     // "." and ".." would be taken as steps in the path: their dots are encoded.
-    const bool dots = text.find_first_not_of('.') == std::string_view::npos;
-    std::string out;
-    for (const char c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        if (letter || c == '-' || c == '_' || c == '~' || (c == '.' && !dots)) {
-            out += c;
-        } else {
-            out += '%';
-            out += hex[b >> 4];
-            out += hex[b & 0xF];
-        }
+    if (!text.empty() && text.find_first_not_of('.') == std::string_view::npos) {
+        std::string dots;
+        for (std::size_t i = 0; i < text.size(); ++i) dots += "%2E";
+        return dots;
     }
-    return out;
+    return percent_encode(text);
 }
 
 void Turtle::subject(std::string_view term) {

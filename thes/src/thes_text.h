@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "printable.h"
@@ -49,6 +50,10 @@ std::string show_entry(const Entry& entry, const Style& style);
 std::string where_they_meet(const Relation& relation);
 std::string show_relation(const std::string& asked1, const std::string& asked2, const Relation& relation,
                           const Style& style);
+
+// A path segment or query value of an address: every byte but A-Z a-z
+// 0-9 - . _ ~ as %XX (the server's links, the SKOS export's IRIs).
+std::string percent_encode(std::string_view text);
 
 using qz::printable;
 

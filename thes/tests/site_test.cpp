@@ -22,7 +22,7 @@ TEST(Html, EscapesEveryTextWhereItLands) {
     EXPECT_EQ(escape("caf\xC3\xA9 \xE2\x88\x9E"), "caf\xC3\xA9 \xE2\x88\x9E");
     const std::string replaced = "\xEF\xBF\xBD";
     EXPECT_EQ(escape("a\xFF" "b\x01" "c\xC3"), "a" + replaced + "b" + replaced + "c" + replaced);
-    EXPECT_EQ(encode("matter of fact/..?&=#%\xC3\xA9"), "matter%20of%20fact%2F..%3F%26%3D%23%25%C3%A9");
+    EXPECT_EQ(percent_encode("matter of fact/..?&=#%\xC3\xA9"), "matter%20of%20fact%2F..%3F%26%3D%23%25%C3%A9");
 }
 
 TEST(Html, PathsAndTextsThatAreServedOrNot) {
