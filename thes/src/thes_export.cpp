@@ -46,8 +46,8 @@ void make_folder(const std::string& dir) {
 
 // ---- the signals ----
 // An export stopped by SIGINT, SIGTERM or SIGHUP removes its temporary
-// files before it dies: the handler reads only what it is given here, a
-// fixed table filled before the handlers are set.
+// files before it dies: the handler reads only a fixed table, which
+// changes only while those signals are blocked.
 constexpr int handled_signals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr std::size_t most_temporaries = 8;
 char* temporaries[most_temporaries];
@@ -125,9 +125,12 @@ void Export_file::finish() {
     if (close(fd) != 0) fail("write", target_, errno);
 }
 
-Export_folder::Export_folder(std::string dir) : dir_(std::move(dir)) {
+Export_folder::Export_folder(std::string dir) : dir_(std::move(dir)), prefix_(dir_) {
     if (dir_.empty()) throw Export_error("no folder named");
     make_folder(dir_);
+    while (prefix_.size() > 1 && prefix_.back() == '/') prefix_.pop_back();
+    if (prefix_ != "/") prefix_ += '/';
+    handle_signals();
 }
 
 Export_folder::~Export_folder() {
@@ -140,17 +143,12 @@ Export_folder::~Export_folder() {
 }
 
 Export_file& Export_folder::create(const std::string& name) {
-    // "DIR/" and "DIR" name the same files, "DIR/name".
-    std::string prefix = dir_;
-    while (prefix.size() > 1 && prefix.back() == '/') prefix.pop_back();
-    if (prefix != "/") prefix += '/';
-    const std::string target = prefix + name;
-    std::string temporary = prefix + "." + name + ".XXXXXX";
+    const std::string target = prefix_ + name;
+    std::string temporary = prefix_ + "." + name + ".XXXXXX";
     if (temporaries_made == most_temporaries)
         throw Export_error("too many files for one export");
     char* name_copy = strdup(temporary.c_str());
     if (!name_copy) throw std::bad_alloc();
-    handle_signals();
     const Signals_blocked blocked;
     const int fd = mkostemp(name_copy, O_CLOEXEC);
     if (fd < 0) {

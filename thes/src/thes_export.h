@@ -70,10 +70,10 @@ public:
     // Completes every file and renames each over its target, in the order
     // they were created; then flushes the folder to the disk.
     void commit();
-    const std::string& dir() const { return dir_; }
 
 private:
     std::string dir_;
+    std::string prefix_;  // what a file's name follows: "DIR/" (for "DIR", "DIR/" or "DIR//")
     std::vector<std::unique_ptr<Export_file>> files_;
     bool committed_ = false;
 };
