@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "lookup_key.h"
 #include "thes_dict_zip.h"
 #include "thes_export.h"
 #include "thes_text.h"
@@ -98,19 +97,13 @@ Export_summary write_dict(Thesaurus&, const Whole_thesaurus& whole, Export_folde
     const Style style{false, 78};
     Lookup lookup;
     lookup.kind = Lookup::Kind::word;
-    std::vector<std::string> accented;
     whole.each_key([&](const std::string& key, std::vector<Head_places>& heads) {
         lookup.asked = lookup.key = key;
         lookup.shown = {key};
         lookup.heads = std::move(heads);
         entry(lines, key, show_lookup(lookup, style));
-        accented.clear();
-        for (const Head_places& h : lookup.heads)
-            for (const Place& p : h.places)
-                if (std::string a = qz::lower_spelling(p.word);
-                    a != key && std::find(accented.begin(), accented.end(), a) == accented.end())
-                    accented.push_back(std::move(a));
-        for (std::string& a : accented) lines.push_back({std::move(a), lines.back().offset, lines.back().length});
+        for (std::string& a : accented_spellings(key, lookup.heads))
+            lines.push_back({std::move(a), lines.back().offset, lines.back().length});
     });
     const std::size_t definitions = whole.key_count(), headwords = lines.size();
 

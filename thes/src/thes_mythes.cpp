@@ -203,10 +203,7 @@ Export_summary write_mythes(Thesaurus&, const Whole_thesaurus& whole, Export_fol
     Meanings meanings;
     whole.each_key([&](const std::string& key, const std::vector<Head_places>& heads) {
         Body body = meanings.of(key, heads);
-        for (const Head_places& h : heads)
-            for (const Place& p : h.places)
-                if (std::string form = qz::lower_spelling(p.word); form != key && !typed.contains(form))
-                    typed.emplace(std::move(form), body);
+        for (std::string& form : accented_spellings(key, heads)) typed.emplace(std::move(form), body);
         if (!writer.add(key, body)) ++too_long;
     });
     std::size_t typed_entries = 0;

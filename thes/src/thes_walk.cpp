@@ -35,6 +35,16 @@ constexpr const char* notes_sql =
 
 }  // namespace
 
+std::vector<std::string> accented_spellings(const std::string& key, const std::vector<Head_places>& heads) {
+    std::vector<std::string> spellings;
+    for (const Head_places& h : heads)
+        for (const Place& p : h.places)
+            if (std::string s = qz::lower_spelling(p.word);
+                s != key && std::find(spellings.begin(), spellings.end(), s) == spellings.end())
+                spellings.push_back(std::move(s));
+    return spellings;
+}
+
 Whole_thesaurus::Whole_thesaurus(Thesaurus& t) {
     std::unordered_map<std::int64_t, std::size_t> head_at;
     qz::Query& h = t.query(heads_sql);

@@ -17,6 +17,12 @@
 
 namespace thes {
 
+// The spellings of a key's words that keep their accents
+// (qz::lower_spelling) where they differ from the key, each once, in the
+// order of the places: what a reader that folds letter case but not
+// accents needs as entries of their own ("café" beside "cafe").
+std::vector<std::string> accented_spellings(const std::string& key, const std::vector<Head_places>& heads);
+
 class Whole_thesaurus {
 public:
     explicit Whole_thesaurus(Thesaurus& t);
