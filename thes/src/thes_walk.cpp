@@ -106,23 +106,21 @@ Whole_thesaurus::Whole_thesaurus(Thesaurus& t) {
 void Whole_thesaurus::each_key(
     const std::function<void(const std::string& key, std::vector<Head_places>& heads)>& take) const {
     std::vector<Head_places> heads;
+    // Each key's places were gathered in the order of the file (the scan's).
     for (const auto& [key, places] : keys_) {
         heads.clear();
-        // The places in the order of the file, by head in the order of its first place.
-        std::vector<const Where*> ordered;
-        for (const Where& w : places) ordered.push_back(&w);
-        std::stable_sort(ordered.begin(), ordered.end(), [](const Where* a, const Where* b) { return a->seq < b->seq; });
+        // By head, in the order of the head's first place.
         std::unordered_map<std::size_t, std::size_t> at;
-        for (const Where* w : ordered) {
-            auto [i, added] = at.try_emplace(w->head, heads.size());
-            if (added) heads.push_back({heads_[w->head], {}, "", 0});
+        for (const Where& w : places) {
+            auto [i, added] = at.try_emplace(w.head, heads.size());
+            if (added) heads.push_back({heads_[w.head], {}, "", 0});
             Place place;
-            place.word = w->word;
+            place.word = w.word;
             place.key = key;
-            place.seq = w->seq;
-            place.head_id = heads_[w->head].id;
-            place.group = groups_[w->head][w->group];
-            place.segment = w->segment;
+            place.seq = w.seq;
+            place.head_id = heads_[w.head].id;
+            place.group = groups_[w.head][w.group];
+            place.segment = w.segment;
             heads[i->second].places.push_back(std::move(place));
         }
         rank_heads(heads, {key}, key);
