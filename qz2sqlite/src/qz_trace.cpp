@@ -220,11 +220,13 @@ void Trace_reader::ref_line(std::string_view rest, std::uint64_t number, std::st
 void Trace_reader::end(std::uint64_t last_line) {
     if (parted_) return;
     if (bracket_) settle_bracket({});
-    close_segment(last_line, {});
-    if (!parted_ && next_segment_ < segments_.size())
-        part(last_line, {},
-             "the trace ends after " + std::to_string(next_segment_) + " of the " +
-                 std::to_string(segments_.size()) + " segments of the class files");
+    // Cut short: the segments it has whole.
+    const bool whole = !in_segment_ || next_word_ == segments_[next_segment_ - 1].words.size();
+    const std::size_t complete = whole ? next_segment_ : next_segment_ - 1;
+    if (complete < segments_.size())
+        return part(last_line, {},
+                    "the trace ends after " + std::to_string(complete) + " of the " +
+                        std::to_string(segments_.size()) + " segments of the class files");
     if (next_source_ < sources_.size()) label_places_.clear();
 }
 
