@@ -56,6 +56,8 @@ constexpr const char* usage =
     "                     thes1911.ttl, its IRIs under --base IRI, by default\n"
     "                     " THES_DEFAULT_BASE_IRI ")\n"
     "  -s, --short        one line per place: head, part of speech, the word's segment\n"
+    "  --modern           leave out the words the e-text marks obsolete (of words\n"
+    "                     and --head)\n"
     "  --json             one JSON document instead of text\n"
     "  --color[=WHEN]     highlight the word: auto (on a terminal, unless NO_COLOR\n"
     "                     is set and not empty), always (--color alone) or never\n"
@@ -94,7 +96,7 @@ enum class Color { automatic, always, never };
 
 struct Options {
     Mode mode = Mode::words;
-    bool json = false, short_view = false, pager = true, serve = false;
+    bool json = false, short_view = false, pager = true, serve = false, modern = false;
     Color color = Color::automatic;
     std::string db, export_format, output, base_iri;
     std::vector<std::string> args;
@@ -144,6 +146,8 @@ int parse(int argc, char** argv, Options& o) {
             o.json = true;
         } else if (arg == "-s" || arg == "--short") {
             o.short_view = true;
+        } else if (arg == "--modern") {
+            o.modern = true;
         } else if (arg == "--no-pager") {
             o.pager = false;
         } else if (arg == "--color" || arg == "--colour") {
@@ -187,7 +191,8 @@ int parse(int argc, char** argv, Options& o) {
         if (std::find(formats.begin(), formats.end(), o.export_format) == formats.end())
             return wrong_usage("--export takes mythes, dict or skos, not '" + thes::printable(o.export_format) + "'");
         if (o.output.empty()) return wrong_usage("--export needs -o DIR, the folder to write into");
-        if (o.json || o.short_view || !o.args.empty()) return wrong_usage("--export takes no words, --json or --short");
+        if (o.json || o.short_view || o.modern || !o.args.empty())
+            return wrong_usage("--export takes no words, --json, --short or --modern");
         if (!o.base_iri.empty() && o.export_format != "skos") return wrong_usage("--base goes with --export skos");
         if (const std::string why = thes::check_base_iri(o.base_iri); !why.empty()) return wrong_usage("--base: " + why);
         return -1;
@@ -195,7 +200,7 @@ int parse(int argc, char** argv, Options& o) {
     if (!o.output.empty() || !o.base_iri.empty()) return wrong_usage("-o and --base go with --export");
     if (o.serve) {
         thes::Listen at;
-        if (o.json || o.short_view) return wrong_usage("--serve takes no --json or --short");
+        if (o.json || o.short_view || o.modern) return wrong_usage("--serve takes no --json, --short or --modern");
         if (o.args.size() > 1) return wrong_usage("--serve takes one [ADDRESS:]PORT");
         if (const std::string why = thes::parse_listen(o.args.empty() ? "" : o.args[0], at); !why.empty())
             return wrong_usage("--serve: " + why);
@@ -237,7 +242,7 @@ thes::Style text_style(const Options& o, const thes::Terminal& terminal) {
 
 int run(thes::Thesaurus& t, const Options& o, const thes::Style& style, std::string& out) {
     thes::Morphology morphology;
-    const thes::Request request{o.mode, o.args};
+    const thes::Request request{o.mode, o.args, o.modern};
     const thes::Answer answer = thes::answer(t, morphology, request);
     if (!answer.morphology) std::fputs("thes: WordNet's data cannot be read: inflected forms are not looked up\n", stderr);
     out = o.json ? thes::answer_json(answer) : thes::answer_text(answer, style, o.short_view);

@@ -11,20 +11,36 @@ namespace thes {
 namespace {
 
 // The words of groups, in the order of the e-text, with each group's and
-// segment's own part of its name; completed by the condition that picks
-// the groups.
+// segment's own part of its name and each word's labels at that place (a
+// row for each label, one row for a word without); completed by the
+// condition that picks the groups.
 #define GROUP_WORDS                                                                                      \
     "SELECT g.id, s.link, substr(g.name, length(p.name) + 2), sg.id, substr(sg.name, length(g.name) + 2), " \
-    "w.name FROM objects AS g JOIN objects AS p ON p.id = g.parent_id "                                   \
+    "w.name, s.id, l.label, l.kind, coalesce(l.code, '') FROM objects AS g JOIN objects AS p ON p.id = g.parent_id " \
     "JOIN objects AS sg ON sg.parent_id = g.id "                                                          \
     "JOIN statements AS s ON s.arg1_object = sg.id AND s.link <> 'In' "                                   \
     "JOIN objects AS w ON w.id = s.arg2_object "                                                          \
+    "LEFT JOIN word_labels AS l ON l.word_seq = s.id "                                                    \
     "WHERE s.link IN ('N', 'V', 'Adj', 'Adv', 'Int', 'Phr') AND "
+
+// The cross references of groups' segments, in the order of the e-text,
+// with where each stands (its group, the group's part of speech and name,
+// its segment, how many of the segment's words come before it) and the
+// name of the head it names; completed by the condition that picks them.
+#define GROUP_REFS                                                                                         \
+    "SELECT g.id, substr(p.name, length(h.name) + 2), substr(g.name, length(p.name) + 2), sg.id, "          \
+    "substr(sg.name, length(g.name) + 2), (SELECT count(*) FROM statements AS u WHERE u.arg1_object = sg.id " \
+    "AND u.link <> 'In' AND u.link IN ('N', 'V', 'Adj', 'Adv', 'Int', 'Phr') AND u.id <= r.word_seq), "   \
+    "r.kind, r.target, coalesce(t.name, ''), coalesce(r.gloss, '') FROM segment_refs AS r "               \
+    "JOIN objects AS sg ON sg.id = r.segment_id JOIN objects AS g ON g.id = sg.parent_id "                \
+    "JOIN objects AS p ON p.id = g.parent_id JOIN objects AS h ON h.id = p.parent_id "                   \
+    "LEFT JOIN objects AS t ON t.id = r.target_id WHERE "
 
 // The tables of a load, then what a load with lookup keys adds.
 constexpr const char* schema_check =
     "SELECT (SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name IN ('objects', 'statements')), "
-    "(SELECT count(*) FROM sqlite_schema WHERE name IN ('place_ids', 'relatedness', 'objects_by_key', 'key_list'))";
+    "(SELECT count(*) FROM sqlite_schema WHERE name IN ('place_ids', 'relatedness', 'objects_by_key', 'key_list')), "
+    "(SELECT count(*) FROM sqlite_schema WHERE name IN ('segment_refs', 'word_labels'))";
 // The places of a key, as the view place_ids gives them, from its tables:
 // preparing a view's query costs more than the query itself.
 #define KEY_PLACES(columns)                                                                               \
@@ -44,8 +60,15 @@ constexpr const char* head_sql =
 constexpr const char* path_sql =
     "SELECT o.name FROM statements AS m JOIN objects AS o ON o.id = m.arg1_object "
     "WHERE m.link <> 'In' AND m.link = 'Ndx' AND m.arg2_object = ?1 ORDER BY m.id DESC";
-constexpr const char* group_sql = GROUP_WORDS "g.id = ?1 ORDER BY sg.id, s.id";
-constexpr const char* head_groups_sql = GROUP_WORDS "p.parent_id = ?1 ORDER BY s.id";
+constexpr const char* group_sql = GROUP_WORDS "g.id = ?1 ORDER BY sg.id, s.id, l.id";
+constexpr const char* head_groups_sql = GROUP_WORDS "p.parent_id = ?1 ORDER BY s.id, l.id";
+constexpr const char* group_refs_sql = GROUP_REFS "sg.parent_id = ?1 ORDER BY r.id";
+constexpr const char* head_refs_sql = GROUP_REFS "p.parent_id = ?1 ORDER BY r.id";
+// The heads whose segments refer to a head, in the order of their first reference.
+constexpr const char* referred_from_sql =
+    "SELECT p.parent_id, min(r.id) AS first FROM segment_refs AS r JOIN objects AS sg ON sg.id = r.segment_id "
+    "JOIN objects AS g ON g.id = sg.parent_id JOIN objects AS p ON p.id = g.parent_id "
+    "WHERE r.target_id = ?1 AND p.parent_id <> ?1 GROUP BY p.parent_id ORDER BY first";
 constexpr const char* number_sql =
     "SELECT arg1_object FROM statements WHERE link = 'Ref' AND arg2_text = ?1 ORDER BY id LIMIT 1";
 constexpr const char* notes_sql =
@@ -83,6 +106,7 @@ int class_of_number(const std::string& number) {
 void read_groups(qz::Query& q, std::vector<Group>& groups) {
     std::map<std::int64_t, std::size_t> group_at;
     std::map<std::int64_t, std::pair<std::size_t, std::size_t>> segment_at;
+    std::int64_t last_word = 0;  // the word statement of the row before
     while (q.row()) {
         const std::int64_t group_id = q.column_integer(0);
         auto [g, new_group] = group_at.try_emplace(group_id, groups.size());
@@ -90,12 +114,67 @@ void read_groups(qz::Query& q, std::vector<Group>& groups) {
         Group& group = groups[g->second];
         const std::int64_t segment_id = q.column_integer(3);
         auto [s, new_segment] = segment_at.try_emplace(segment_id, g->second, group.segments.size());
-        if (new_segment) group.segments.push_back({segment_id, q.column_text(4), {}});
-        groups[s->second.first].segments[s->second.second].words.push_back(q.column_text(5));
+        if (new_segment) group.segments.push_back({segment_id, q.column_text(4), {}, {}, {}});
+        Segment& segment = groups[s->second.first].segments[s->second.second];
+        const std::int64_t word = q.column_integer(6);
+        if (word != last_word) segment.words.push_back(q.column_text(5));
+        last_word = word;
+        if (!q.column_null(7)) add_label(segment, {q.column_text(7), q.column_text(8), q.column_text(9)});
+    }
+}
+
+// Adds the rows of a GROUP_REFS query to the segments of `groups`; a
+// segment (and a group, when `new_groups`) that has no word and so is not
+// there yet is put in, in the order of the ids, which is the e-text's.
+void read_refs(qz::Query& q, std::vector<Group>& groups, bool new_groups) {
+    while (q.row()) {
+        const std::int64_t group_id = q.column_integer(0);
+        auto g = std::find_if(groups.begin(), groups.end(), [&](const Group& x) { return x.id == group_id; });
+        if (g == groups.end()) {
+            if (!new_groups) continue;
+            g = groups.insert(std::find_if(groups.begin(), groups.end(), [&](const Group& x) { return x.id > group_id; }),
+                              Group{group_id, q.column_text(1), q.column_text(2), {}});
+        }
+        const std::int64_t segment_id = q.column_integer(3);
+        auto& segments = g->segments;
+        auto s = std::find_if(segments.begin(), segments.end(), [&](const Segment& x) { return x.id == segment_id; });
+        if (s == segments.end())
+            s = segments.insert(
+                std::find_if(segments.begin(), segments.end(), [&](const Segment& x) { return x.id > segment_id; }),
+                Segment{segment_id, q.column_text(4), {}, {}, {}});
+        s->refs.push_back(reference(q.column_integer(5), q.column_text(6), q.column_text(7), q.column_text(8),
+                                    q.column_text(9)));
     }
 }
 
 }  // namespace
+
+const std::vector<Word_label>& Segment::labels_of(std::size_t word) const {
+    static const std::vector<Word_label> none;
+    return word < labels.size() ? labels[word] : none;
+}
+
+bool Segment::obsolete(std::size_t word) const {
+    for (const Word_label& l : labels_of(word))
+        if (l.kind == "obsolete") return true;
+    return false;
+}
+
+void add_label(Segment& segment, Word_label label) {
+    if (segment.words.empty()) return;
+    segment.labels.resize(segment.words.size());
+    segment.labels.back().push_back(std::move(label));
+}
+
+Reference reference(std::size_t after, std::string kind, std::string target, const std::string& target_head,
+                    std::string gloss) {
+    Reference r{after, std::move(kind), std::move(target), "", std::move(gloss)};
+    // The names are the head's name less its number, as in the view `heads`.
+    const std::string suffix = "." + r.target;
+    if (!target_head.empty())
+        r.names = target_head.ends_with(suffix) ? target_head.substr(0, target_head.size() - suffix.size()) : target_head;
+    return r;
+}
 
 std::string class_of_head(const std::string& number) {
     const int c = class_of_number(number);
@@ -109,13 +188,16 @@ struct Thesaurus::Impl {
         // query of the run in one read transaction.
         db.exec("PRAGMA query_only = 1; PRAGMA mmap_size = 0; PRAGMA cache_size = 256; BEGIN");
         qz::Query check(db, schema_check);
-        std::int64_t tables = 0, lookups = 0;
+        std::int64_t tables = 0, lookups = 0, notes = 0;
         while (check.row()) {
             tables = check.column_integer(0);
             lookups = check.column_integer(1);
+            notes = check.column_integer(2);
         }
         if (tables != 2) throw Not_thesaurus("it is not a thesaurus database written by qz2sqlite");
         if (lookups != 4) throw Not_thesaurus("it has no lookup keys: an older qz2sqlite wrote it; load it again");
+        if (notes != 2)
+            throw Not_thesaurus("it has no cross references or labels: an older qz2sqlite wrote it; load it again");
     }
 
     Head head(std::int64_t id) {
@@ -163,6 +245,9 @@ struct Thesaurus::Impl {
             qz::Query& g = query(group_sql);
             g.integer(1, group_id);
             read_groups(g, read);
+            qz::Query& r = query(group_refs_sql);
+            r.integer(1, group_id);
+            read_refs(r, read, false);
             known = groups.emplace(group_id, read.empty() ? Group{group_id, "", "", {}} : read.front()).first;
         }
         p.group = known->second;
@@ -253,6 +338,16 @@ bool Thesaurus::entry(const std::string& number, Entry& out) {
     qz::Query groups(impl_->db, head_groups_sql);
     groups.integer(1, id);
     read_groups(groups, out.groups);
+    qz::Query refs(impl_->db, head_refs_sql);
+    refs.integer(1, id);
+    read_refs(refs, out.groups, true);
+    qz::Query from(impl_->db, referred_from_sql);
+    from.integer(1, id);
+    while (from.row()) {
+        Head h = impl_->head(from.column_integer(0));
+        h.path.clear();
+        out.referred_from.push_back(std::move(h));
+    }
     return true;
 }
 

@@ -27,10 +27,33 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A usage label of a word at one of its places: "ens [Latin]".
+struct Word_label {
+    std::string name;  // as shown: "Latin", "obsolete", "U.S.", "Hamlet"
+    std::string kind;  // obsolete, language, region, register, field, quotation or note
+    std::string code;  // the ISO 639-1 code of a language, else ""
+};
+
+// A cross reference of the e-text after a word of a segment: "truth &c.
+// 494" sends the reader to head #494, "positiveness &c. adj." to this
+// head's adjectives.
+struct Reference {
+    std::size_t after = 0;  // how many of the segment's words stand before it
+    std::string kind;       // "head", "part of speech" or "unread"
+    std::string target;     // "494", "604a"; "adj", "v", "n", "adv"; as written when unread
+    std::string names;      // the names of the head it names ("Truth"), "" when there is none
+    std::string gloss;      // the text in parentheses before the number, "" when none
+};
+
 struct Segment {
     std::int64_t id = 0;
     std::string name;  // as stored: the segment's own part of its object name
     std::vector<std::string> words;
+    std::vector<std::vector<Word_label>> labels;  // for each word; empty when no word has one
+    std::vector<Reference> refs;                  // in the order of the e-text
+
+    const std::vector<Word_label>& labels_of(std::size_t word) const;
+    bool obsolete(std::size_t word) const;
 };
 
 // A group with its segments and words in the order of the e-text.
@@ -73,6 +96,9 @@ struct Entry {
     std::vector<std::string> descriptions;
     std::vector<std::string> cross_refs;  // "opp 100"
     std::vector<Group> groups;
+    std::vector<Head> referred_from;      // the heads whose segments refer to it, in the order of the e-text
+    bool modern = false;                  // obsolete words were left out (thes_modern.h)
+    std::size_t left_out = 0;             // how many
 };
 
 struct Relation {
@@ -82,6 +108,13 @@ struct Relation {
     Place first, second;
     Head first_head, second_head;
 };
+
+// For the readers of the tables: a label of the last word of `segment`,
+// and a reference made of a row of `segment_refs` (`target_head` the name
+// of the head object it names, "" for none).
+void add_label(Segment& segment, Word_label label);
+Reference reference(std::size_t after, std::string kind, std::string target, const std::string& target_head,
+                    std::string gloss);
 
 // The class ("CLASS I" to "CLASS VI") of a head by its number, as the
 // e-text's class headings hold them (180 to 315 are class II, ...; class

@@ -29,11 +29,44 @@ Json segments(const Group& g) {
     return out;
 }
 
+// The labels and cross references of a group's words, each with the index
+// of its segment and word (a reference: how many of the segment's words
+// come before it).
+void notes(Json& out, const Group& g) {
+    Json labels = Json::array(), refs = Json::array();
+    for (std::size_t s = 0; s < g.segments.size(); ++s) {
+        const Segment& segment = g.segments[s];
+        for (std::size_t w = 0; w < segment.words.size(); ++w)
+            for (const Word_label& l : segment.labels_of(w)) {
+                Json label = Json::object();
+                label["segment"] = s;
+                label["word"] = w;
+                label["label"] = l.name;
+                label["kind"] = l.kind;
+                label["code"] = l.code.empty() ? Json(nullptr) : Json(l.code);
+                labels.push_back(std::move(label));
+            }
+        for (const Reference& r : segment.refs) {
+            Json ref = Json::object();
+            ref["segment"] = s;
+            ref["after"] = r.after;
+            ref["kind"] = r.kind;
+            ref["target"] = r.target;
+            ref["names"] = r.kind == "head" && !r.names.empty() ? Json(r.names) : Json(nullptr);
+            ref["gloss"] = r.gloss.empty() ? Json(nullptr) : Json(r.gloss);
+            refs.push_back(std::move(ref));
+        }
+    }
+    out["labels"] = std::move(labels);
+    out["references"] = std::move(refs);
+}
+
 Json group(const Group& g) {
     Json out = Json::object();
     out["pos"] = g.pos;
     out["group"] = g.label;
     out["segments"] = segments(g);
+    notes(out, g);
     return out;
 }
 
@@ -54,6 +87,7 @@ Json place(const Place& p) {
     out["group"] = p.group.label;
     out["segment"] = p.segment;
     out["segments"] = segments(p.group);
+    notes(out, p.group);
     return out;
 }
 
@@ -71,6 +105,7 @@ Json lookup(const Lookup& l) {
     }
     out["looked_up"] = strings(l.shown);
     out["see_also"] = strings(l.see_also);
+    if (l.modern) out["obsolete_left_out"] = l.left_out;
     Json heads = Json::array();
     for (const Head_places& h : l.heads) {
         Json head = head_fields(h.head);
@@ -116,6 +151,16 @@ std::string json_entry(const std::string& number, const Entry* entry) {
     Json groups = Json::array();
     for (const Group& g : entry->groups) groups.push_back(group(g));
     e["groups"] = std::move(groups);
+    Json from = Json::array();
+    for (const Head& h : entry->referred_from) {
+        Json head = Json::object();
+        head["head"] = h.name;
+        head["number"] = h.number;
+        head["names"] = h.names;
+        from.push_back(std::move(head));
+    }
+    e["referred_from"] = std::move(from);
+    if (entry->modern) e["obsolete_left_out"] = entry->left_out;
     out["entry"] = std::move(e);
     return json_document(out);
 }

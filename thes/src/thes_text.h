@@ -51,6 +51,14 @@ std::string where_they_meet(const Relation& relation);
 std::string show_relation(const std::string& asked1, const std::string& asked2, const Relation& relation,
                           const Style& style);
 
+// A reference as the text answers show it after its word: "(see #494
+// Truth)", "(see #186 Presence: existence in space)", "(see Adj.)"; ""
+// for one the converter could not read, which is not shown.
+std::string reference_text(const Reference& reference);
+// The part of speech a reference names, as a paragraph's label has it:
+// "Adj." for "adj".
+std::string part_of_speech_name(const std::string& target);
+
 // A path segment or query value of an address: every byte but A-Z a-z
 // 0-9 - . _ ~ as %XX (the server's links, the SKOS export's IRIs).
 std::string percent_encode(std::string_view text);

@@ -54,7 +54,7 @@ TEST(Export, UsageErrorsAreStatusTwoAndWriteNothing) {
         {{"--db", db, "--export", "mythes"}, "thes: --export needs -o DIR, the folder to write into\n"},
         {{"--db", db, "--export", "mythes", "-o", "out", "--base", "https://example.org/thes/"},
          "thes: --base goes with --export skos\n"},
-        {{"--db", db, "--export", "mythes", "-o", "out", "light"}, "thes: --export takes no words, --json or --short\n"},
+        {{"--db", db, "--export", "mythes", "-o", "out", "light"}, "thes: --export takes no words, --json, --short or --modern\n"},
         {{"--db", "missing.sqlite", "--export", "mythes", "-o", "out"}, "thes: no database at missing.sqlite"},
     };
     for (auto [args, message] : cases) {

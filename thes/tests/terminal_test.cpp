@@ -46,7 +46,7 @@ bool colored(const std::string& out) { return out.find('\033') != std::string::n
 
 TEST(Terminal, TheWordIsHighlightedUnlessNoColorIsSet) {
     const std::string lit = on_terminal({"fact"}, {"NO_COLOR"});
-    EXPECT_NE(lit.find("reality; *\033[1;31mfact\033[0m, matter of fact*.\r\n"), std::string::npos) << lit;
+    EXPECT_NE(lit.find("reality (see Adj.); *\033[1;31mfact\033[0m, matter of fact*.\r\n"), std::string::npos) << lit;
     EXPECT_NE(lit.find("\033[1m#1 Being\033[0m"), std::string::npos) << lit;
     EXPECT_TRUE(colored(on_terminal({"fact"}, {"NO_COLOR="}))) << "an empty NO_COLOR counts as unset";
     EXPECT_FALSE(colored(on_terminal({"fact"}, {"NO_COLOR=1"})));

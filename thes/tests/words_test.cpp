@@ -40,7 +40,7 @@ TEST(Words, InflectedFormsShowTheirBaseFormsAndFormsOfTheirOwnNameThem) {
               "went: not in the thesaurus; showing go\ngo: 1 place in 1 head\n\n"
               "#5 Motion\n"
               "  CLASS II WORDS RELATING TO SPACE > SECTION I. MOTION\n"
-              "  V. 1  *move, go, pass*; travel; drift.\n");
+              "  V. 1  *move, go, pass*; travel (see #4 Space); drift.\n");
     EXPECT_TRUE(thes_on_sample({"existing"}).out.starts_with("existing: 1 place in 1 head\nsee also: exist\n\n"));
     const Json l = parse_json(thes_on_sample({"--json", "went", "existing"}).out)["lookups"];
     EXPECT_EQ(l[0]["answer"].text, "base forms");
@@ -58,7 +58,8 @@ TEST(Words, AWordOnlyInsidePhrasesIsAnsweredByThem) {
               "#1 Being\n"
               "  CLASS I WORDS EXPRESSING ABSTRACT RELATIONS > DIVISION I. FORMAL RELATIONS >\n"
               "    SECTION I. BEING > 1. BEING- IN THE ABSTRACT\n"
-              "  N. 1  being, existence, presence; reality; *fact, matter of fact*.\n");
+              "  N. 1  being, existence, presence; reality (see Adj.); *fact, matter of\n"
+                     "        fact*.\n");
     r = thes_on_sample({"--json", "way"});
     const Json way = parse_json(r.out)["lookups"][0];
     EXPECT_EQ(way["answer"].text, "phrases");
@@ -73,11 +74,11 @@ TEST(Words, TheShortViewIsOneLinePerPlace) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out,
               "fact: 2 places in 2 heads\n"
-              "#3 Truth-Fact  N.  fact\n"
+              "#3 Truth-Fact  N.  fact (see #1 Being)\n"
               "#1 Being  N.  fact, matter of fact\n"
               "\ntravel: 2 places in 1 head\n"
-              "#5 Motion  N.  travel\n"
-              "#5 Motion  V.  travel\n");
+              "#5 Motion  N.  travel (see V.)\n"
+              "#5 Motion  V.  travel (see #4 Space)\n");
     EXPECT_EQ(thes_on_sample({"--short", "--json", "fact"}).out, thes_on_sample({"--json", "fact"}).out);
 }
 
