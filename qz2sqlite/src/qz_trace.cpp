@@ -110,7 +110,7 @@ void Trace_reader::line(std::string_view text, std::uint64_t number) {
             if (in_segment_ && next_word_ > 0) {
                 const std::size_t segment = next_segment_ - 1;
                 const Trace_word& word = segments_[segment].words[next_word_ - 1];
-                bracket_ = Label_place{segment, word.seq,
+                bracket_ = Label_place{segment, word.seq, next_word_,
                                        std::string(item.substr(bracket_mark.size(),
                                                                item.size() - bracket_mark.size() - 1))};
                 bracket_word_ = word.word;
@@ -192,6 +192,7 @@ void Trace_reader::ref_line(std::string_view rest, std::uint64_t number, std::st
     Trace_ref ref;
     ref.segment = next_segment_ - 1;
     ref.after = next_word_ > 0 ? segments_[ref.segment].words[next_word_ - 1].seq : 0;
+    ref.words_before = next_word_;
     ref.line = number;
     ref.text = std::string(without_indent(text));
     if (rest.starts_with('(')) {

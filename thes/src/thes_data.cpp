@@ -11,30 +11,15 @@ namespace thes {
 namespace {
 
 // The words of groups, in the order of the e-text, with each group's and
-// segment's own part of its name and each word's labels at that place (a
-// row for each label, one row for a word without); completed by the
-// condition that picks the groups.
+// segment's own part of its name; completed by the condition that picks
+// the groups.
 #define GROUP_WORDS                                                                                      \
     "SELECT g.id, s.link, substr(g.name, length(p.name) + 2), sg.id, substr(sg.name, length(g.name) + 2), " \
-    "w.name, s.id, l.label, l.kind, coalesce(l.code, '') FROM objects AS g JOIN objects AS p ON p.id = g.parent_id " \
+    "w.name FROM objects AS g JOIN objects AS p ON p.id = g.parent_id "                                   \
     "JOIN objects AS sg ON sg.parent_id = g.id "                                                          \
     "JOIN statements AS s ON s.arg1_object = sg.id AND s.link <> 'In' "                                   \
     "JOIN objects AS w ON w.id = s.arg2_object "                                                          \
-    "LEFT JOIN word_labels AS l ON l.word_seq = s.id "                                                    \
     "WHERE s.link IN ('N', 'V', 'Adj', 'Adv', 'Int', 'Phr') AND "
-
-// The cross references of groups' segments, in the order of the e-text,
-// with where each stands (its group, the group's part of speech and name,
-// its segment, how many of the segment's words come before it) and the
-// name of the head it names; completed by the condition that picks them.
-#define GROUP_REFS                                                                                         \
-    "SELECT g.id, substr(p.name, length(h.name) + 2), substr(g.name, length(p.name) + 2), sg.id, "          \
-    "substr(sg.name, length(g.name) + 2), (SELECT count(*) FROM statements AS u WHERE u.arg1_object = sg.id " \
-    "AND u.link <> 'In' AND u.link IN ('N', 'V', 'Adj', 'Adv', 'Int', 'Phr') AND u.id <= r.word_seq), "   \
-    "r.kind, r.target, coalesce(t.name, ''), coalesce(r.gloss, '') FROM segment_refs AS r "               \
-    "JOIN objects AS sg ON sg.id = r.segment_id JOIN objects AS g ON g.id = sg.parent_id "                \
-    "JOIN objects AS p ON p.id = g.parent_id JOIN objects AS h ON h.id = p.parent_id "                   \
-    "LEFT JOIN objects AS t ON t.id = r.target_id WHERE "
 
 // The tables of a load, then what a load with lookup keys adds.
 constexpr const char* schema_check =
@@ -60,10 +45,22 @@ constexpr const char* head_sql =
 constexpr const char* path_sql =
     "SELECT o.name FROM statements AS m JOIN objects AS o ON o.id = m.arg1_object "
     "WHERE m.link <> 'In' AND m.link = 'Ndx' AND m.arg2_object = ?1 ORDER BY m.id DESC";
-constexpr const char* group_sql = GROUP_WORDS "g.id = ?1 ORDER BY sg.id, s.id, l.id";
-constexpr const char* head_groups_sql = GROUP_WORDS "p.parent_id = ?1 ORDER BY s.id, l.id";
-constexpr const char* group_refs_sql = GROUP_REFS "sg.parent_id = ?1 ORDER BY r.id";
-constexpr const char* head_refs_sql = GROUP_REFS "p.parent_id = ?1 ORDER BY r.id";
+constexpr const char* group_sql = GROUP_WORDS "g.id = ?1 ORDER BY sg.id, s.id";
+constexpr const char* head_groups_sql = GROUP_WORDS "p.parent_id = ?1 ORDER BY s.id";
+// A group's labels (first) and references, each in the order of the
+// e-text (the order of the rows of each table): what they are, their
+// segment and their place in it (a label's word, from 1; how many words
+// come before a reference).
+constexpr const char* group_notes_sql =
+    "SELECT 0, l.segment_id, l.word_number, l.label, l.kind, coalesce(l.code, ''), '' "
+    "FROM word_labels AS l WHERE l.group_id = ?1 UNION ALL "
+    "SELECT 1, r.segment_id, r.words_before, r.kind, r.target, coalesce(t.name, ''), coalesce(r.gloss, '') "
+    "FROM segment_refs AS r LEFT JOIN objects AS t ON t.id = r.target_id WHERE r.group_id = ?1";
+// The groups of a head that hold a reference (some hold no word).
+constexpr const char* head_ref_groups_sql =
+    "SELECT DISTINCT g.id, substr(p.name, length(h.name) + 2), substr(g.name, length(p.name) + 2) "
+    "FROM objects AS p JOIN objects AS h ON h.id = p.parent_id JOIN objects AS g ON g.parent_id = p.id "
+    "JOIN segment_refs AS r ON r.group_id = g.id WHERE p.parent_id = ?1";
 // The heads whose segments refer to a head, in the order of their first reference.
 constexpr const char* referred_from_sql =
     "SELECT p.parent_id, min(r.id) AS first FROM segment_refs AS r JOIN objects AS sg ON sg.id = r.segment_id "
@@ -106,7 +103,6 @@ int class_of_number(const std::string& number) {
 void read_groups(qz::Query& q, std::vector<Group>& groups) {
     std::map<std::int64_t, std::size_t> group_at;
     std::map<std::int64_t, std::pair<std::size_t, std::size_t>> segment_at;
-    std::int64_t last_word = 0;  // the word statement of the row before
     while (q.row()) {
         const std::int64_t group_id = q.column_integer(0);
         auto [g, new_group] = group_at.try_emplace(group_id, groups.size());
@@ -115,35 +111,32 @@ void read_groups(qz::Query& q, std::vector<Group>& groups) {
         const std::int64_t segment_id = q.column_integer(3);
         auto [s, new_segment] = segment_at.try_emplace(segment_id, g->second, group.segments.size());
         if (new_segment) group.segments.push_back({segment_id, q.column_text(4), {}, {}, {}});
-        Segment& segment = groups[s->second.first].segments[s->second.second];
-        const std::int64_t word = q.column_integer(6);
-        if (word != last_word) segment.words.push_back(q.column_text(5));
-        last_word = word;
-        if (!q.column_null(7)) add_label(segment, {q.column_text(7), q.column_text(8), q.column_text(9)});
+        groups[s->second.first].segments[s->second.second].words.push_back(q.column_text(5));
     }
 }
 
-// Adds the rows of a GROUP_REFS query to the segments of `groups`; a
-// segment (and a group, when `new_groups`) that has no word and so is not
-// there yet is put in, in the order of the ids, which is the e-text's.
-void read_refs(qz::Query& q, std::vector<Group>& groups, bool new_groups) {
+// Adds the rows of the group_notes_sql query to `group`: a label to its
+// word, a reference after its word; a segment that holds no word but a
+// reference is put in, in the order of the ids, which is the e-text's
+// (`name_of` gives its name).
+template <class Name_of>
+void read_notes(qz::Query& q, Group& group, const Name_of& name_of) {
     while (q.row()) {
-        const std::int64_t group_id = q.column_integer(0);
-        auto g = std::find_if(groups.begin(), groups.end(), [&](const Group& x) { return x.id == group_id; });
-        if (g == groups.end()) {
-            if (!new_groups) continue;
-            g = groups.insert(std::find_if(groups.begin(), groups.end(), [&](const Group& x) { return x.id > group_id; }),
-                              Group{group_id, q.column_text(1), q.column_text(2), {}});
-        }
-        const std::int64_t segment_id = q.column_integer(3);
-        auto& segments = g->segments;
+        const bool label = q.column_integer(0) == 0;
+        const std::int64_t segment_id = q.column_integer(1);
+        auto& segments = group.segments;
         auto s = std::find_if(segments.begin(), segments.end(), [&](const Segment& x) { return x.id == segment_id; });
-        if (s == segments.end())
+        if (s == segments.end()) {
+            if (label) continue;  // of a word not there
             s = segments.insert(
                 std::find_if(segments.begin(), segments.end(), [&](const Segment& x) { return x.id > segment_id; }),
-                Segment{segment_id, q.column_text(4), {}, {}, {}});
-        s->refs.push_back(reference(q.column_integer(5), q.column_text(6), q.column_text(7), q.column_text(8),
-                                    q.column_text(9)));
+                Segment{segment_id, name_of(segment_id), {}, {}, {}});
+        }
+        const auto place = static_cast<std::size_t>(q.column_integer(2));
+        if (label)
+            add_label(*s, place - 1, {q.column_text(3), q.column_text(4), q.column_text(5)});
+        else
+            s->refs.push_back(reference(place, q.column_text(3), q.column_text(4), q.column_text(5), q.column_text(6)));
     }
 }
 
@@ -160,10 +153,10 @@ bool Segment::obsolete(std::size_t word) const {
     return false;
 }
 
-void add_label(Segment& segment, Word_label label) {
-    if (segment.words.empty()) return;
+void add_label(Segment& segment, std::size_t word, Word_label label) {
+    if (word >= segment.words.size()) return;
     segment.labels.resize(segment.words.size());
-    segment.labels.back().push_back(std::move(label));
+    segment.labels[word].push_back(std::move(label));
 }
 
 Reference reference(std::size_t after, std::string kind, std::string target, const std::string& target_head,
@@ -228,6 +221,11 @@ struct Thesaurus::Impl {
         return result;
     }
     std::string name(std::int64_t id) { return text_by_id(name_sql, id); }
+    // An object's own part of its name: what follows its holder's name and "\\".
+    std::string own_name(std::int64_t id, std::int64_t holder) {
+        const std::string full = name(id), above = name(holder);
+        return full.starts_with(above + "\\") ? full.substr(above.size() + 1) : full;
+    }
     // A head's number ("108a"), "" when it has none.
     std::string number(std::int64_t head) { return text_by_id(number_of_sql, head); }
 
@@ -245,9 +243,11 @@ struct Thesaurus::Impl {
             qz::Query& g = query(group_sql);
             g.integer(1, group_id);
             read_groups(g, read);
-            qz::Query& r = query(group_refs_sql);
-            r.integer(1, group_id);
-            read_refs(r, read, false);
+            if (!read.empty()) {
+                qz::Query& n = query(group_notes_sql);
+                n.integer(1, group_id);
+                read_notes(n, read.front(), [&](std::int64_t id) { return own_name(id, group_id); });
+            }
             known = groups.emplace(group_id, read.empty() ? Group{group_id, "", "", {}} : read.front()).first;
         }
         p.group = known->second;
@@ -338,9 +338,21 @@ bool Thesaurus::entry(const std::string& number, Entry& out) {
     qz::Query groups(impl_->db, head_groups_sql);
     groups.integer(1, id);
     read_groups(groups, out.groups);
-    qz::Query refs(impl_->db, head_refs_sql);
-    refs.integer(1, id);
-    read_refs(refs, out.groups, true);
+    // Groups that hold only references, in the order of their ids.
+    qz::Query more(impl_->db, head_ref_groups_sql);
+    more.integer(1, id);
+    while (more.row()) {
+        const std::int64_t group_id = more.column_integer(0);
+        auto& g = out.groups;
+        if (std::find_if(g.begin(), g.end(), [&](const Group& x) { return x.id == group_id; }) == g.end())
+            g.insert(std::find_if(g.begin(), g.end(), [&](const Group& x) { return x.id > group_id; }),
+                     Group{group_id, more.column_text(1), more.column_text(2), {}});
+    }
+    for (Group& g : out.groups) {
+        qz::Query& n = impl_->query(group_notes_sql);
+        n.integer(1, g.id);
+        read_notes(n, g, [&](std::int64_t segment) { return impl_->own_name(segment, g.id); });
+    }
     qz::Query from(impl_->db, referred_from_sql);
     from.integer(1, id);
     while (from.row()) {

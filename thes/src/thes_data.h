@@ -109,10 +109,11 @@ struct Relation {
     Head first_head, second_head;
 };
 
-// For the readers of the tables: a label of the last word of `segment`,
-// and a reference made of a row of `segment_refs` (`target_head` the name
-// of the head object it names, "" for none).
-void add_label(Segment& segment, Word_label label);
+// For the readers of the tables: a label of the word of `segment` at
+// index `word` (none when it has no such word), and a reference made of a
+// row of `segment_refs` (`target_head` the name of the head object it
+// names, "" for none).
+void add_label(Segment& segment, std::size_t word, Word_label label);
 Reference reference(std::size_t after, std::string kind, std::string target, const std::string& target_head,
                     std::string gloss);
 

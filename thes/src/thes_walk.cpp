@@ -32,11 +32,11 @@ constexpr const char* words_sql =
 // with where it stands (its head, group and segment: some segments hold no
 // word but a reference).
 constexpr const char* labels_sql =
-    "SELECT word_seq, label, kind, coalesce(code, '') FROM word_labels WHERE word_seq IS NOT NULL ORDER BY id";
+    "SELECT segment_id, word_number, label, kind, coalesce(code, '') FROM word_labels WHERE segment_id IS NOT NULL "
+    "ORDER BY id";
 constexpr const char* refs_sql =
     "SELECT p.parent_id, g.id, substr(p.name, length(h.name) + 2), substr(g.name, length(p.name) + 2), sg.id, "
-    "substr(sg.name, length(g.name) + 2), (SELECT count(*) FROM statements AS u WHERE u.arg1_object = sg.id "
-    "AND u.link <> 'In' AND u.link IN ('N', 'V', 'Adj', 'Adv', 'Int', 'Phr') AND u.id <= r.word_seq), "
+    "substr(sg.name, length(g.name) + 2), r.words_before, "
     "r.kind, r.target, coalesce(t.name, ''), coalesce(r.gloss, '') FROM segment_refs AS r "
     "JOIN objects AS sg ON sg.id = r.segment_id JOIN objects AS g ON g.id = sg.parent_id "
     "JOIN objects AS p ON p.id = g.parent_id JOIN objects AS h ON h.id = p.parent_id "
@@ -98,7 +98,6 @@ Whole_thesaurus::Whole_thesaurus(Thesaurus& t) {
     // segment is in (references add some), then their indexes.
     std::unordered_map<std::int64_t, std::pair<std::size_t, std::size_t>> group_at;  // head, group
     std::unordered_map<std::int64_t, std::size_t> segment_at;
-    std::unordered_map<std::int64_t, std::pair<std::int64_t, std::size_t>> word_at;  // statement: segment, word
     qz::Query& w = t.query(words_sql);
     while (w.row()) {
         auto head = head_at.find(w.column_integer(0));
@@ -114,7 +113,6 @@ Whole_thesaurus::Whole_thesaurus(Thesaurus& t) {
         Segment& segment = group.segments[s->second];
         std::string word = w.column_text(6);
         const std::int64_t seq = w.column_integer(7);
-        word_at.emplace(seq, std::pair{segment_id, segment.words.size()});
         if (std::string key = qz::lookup_key(word); !key.empty())
             keys_[key].push_back({seq, g->second.first, static_cast<std::size_t>(group_id),
                                   static_cast<std::size_t>(segment_id), word});
@@ -164,12 +162,10 @@ Whole_thesaurus::Whole_thesaurus(Thesaurus& t) {
     // Labels, at their words.
     qz::Query& l = t.query(labels_sql);
     while (l.row()) {
-        auto word = word_at.find(l.column_integer(0));
-        if (word == word_at.end()) continue;
-        const Segment_at at = segment_index.at(word->second.first);
-        Segment& segment = groups_[at.head][at.group].segments[at.segment];
-        segment.labels.resize(segment.words.size());
-        segment.labels[word->second.second].push_back({l.column_text(1), l.column_text(2), l.column_text(3)});
+        const auto at = segment_index.find(l.column_integer(0));
+        if (at == segment_index.end()) continue;
+        add_label(groups_[at->second.head][at->second.group].segments[at->second.segment],
+                  static_cast<std::size_t>(l.column_integer(1)) - 1, {l.column_text(2), l.column_text(3), l.column_text(4)});
     }
 }
 
