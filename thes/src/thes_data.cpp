@@ -21,10 +21,45 @@ namespace {
     "JOIN objects AS w ON w.id = s.arg2_object "                                                          \
     "WHERE s.link IN ('N', 'V', 'Adj', 'Adv', 'Int', 'Phr') AND "
 
-// The tables of a load, then what a load with lookup keys adds.
-constexpr const char* schema_check =
-    "SELECT (SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name IN ('objects', 'statements')), "
-    "(SELECT count(*) FROM sqlite_schema WHERE name IN ('place_ids', 'relatedness', 'objects_by_key', 'key_list'))";
+// What `thes` reads, and the kind of each as qz2sqlite writes it: the
+// tables of a load, then what a load with lookup keys adds.
+struct Part {
+    const char* name;
+    const char* kind;
+    bool lookups;  // what a load with lookup keys adds
+};
+constexpr Part parts[] = {
+    {"objects", "a table", false},   {"statements", "a table", false}, {"frequencies", "a table", false},
+    {"key_list", "a table", true},   {"objects_by_key", "an index", true}, {"place_ids", "a view", true},
+    {"relatedness", "a view", true},
+};
+constexpr const char* schema_sql =
+    "SELECT name, type, coalesce(sql, '') FROM sqlite_schema WHERE name IN "
+    "('objects', 'statements', 'frequencies', 'key_list', 'objects_by_key', 'place_ids', 'relatedness')";
+
+// What an entry of the schema is ("a table", "a view", ...).
+std::string kind_of(const std::string& type, const std::string& text) {
+    if (type == "table" && text.starts_with("CREATE VIRTUAL TABLE ")) return "a virtual table";
+    return (type == "index" ? "an " : "a ") + type;
+}
+
+// Throws Not_thesaurus unless every part is there, of its kind.
+void check_schema(qz::Database& db) {
+    std::map<std::string, std::string> found;  // name: kind
+    qz::Query q(db, schema_sql);
+    while (q.row()) found[q.column_text(0)] = kind_of(q.column_text(1), q.column_text(2));
+    for (const bool lookups : {false, true})
+        for (const Part& part : parts) {
+            if (part.lookups != lookups) continue;
+            const auto it = found.find(part.name);
+            if (it == found.end() && !lookups) throw Not_thesaurus("it is not a thesaurus database written by qz2sqlite");
+            if (it == found.end()) throw Not_thesaurus("it has no lookup keys: an older qz2sqlite wrote it; load it again");
+            if (it->second != part.kind)
+                throw Not_thesaurus("its " + std::string(part.name) + " is " + it->second + ", where qz2sqlite writes " +
+                                    part.kind);
+        }
+}
+
 // The places of a key, as the view place_ids gives them, from its tables:
 // preparing a view's query costs more than the query itself.
 #define KEY_PLACES(columns)                                                                               \
@@ -107,15 +142,9 @@ struct Thesaurus::Impl {
         // Pages read into SQLite's cache (a fault on a page mapped from the
         // file costs twenty times a read on a virtual machine), and every
         // query of the run in one read transaction.
+        db.budget(request_steps);
         db.exec("PRAGMA query_only = 1; PRAGMA mmap_size = 0; PRAGMA cache_size = 256; BEGIN");
-        qz::Query check(db, schema_check);
-        std::int64_t tables = 0, lookups = 0;
-        while (check.row()) {
-            tables = check.column_integer(0);
-            lookups = check.column_integer(1);
-        }
-        if (tables != 2) throw Not_thesaurus("it is not a thesaurus database written by qz2sqlite");
-        if (lookups != 4) throw Not_thesaurus("it has no lookup keys: an older qz2sqlite wrote it; load it again");
+        check_schema(db);
     }
 
     Head head(std::int64_t id) {
@@ -197,6 +226,12 @@ struct Thesaurus::Impl {
 
 Thesaurus::Thesaurus(const std::string& path) : impl_(std::make_unique<Impl>(path)) {}
 Thesaurus::~Thesaurus() = default;
+
+void Thesaurus::begin_request(std::size_t words) {
+    impl_->db.budget(request_steps * std::max<std::size_t>(words, 1));
+}
+
+void Thesaurus::without_budget() { impl_->db.budget(0); }
 
 std::vector<Head_places> Thesaurus::lookup(const std::vector<std::string>& keys) {
     std::vector<Place> places;
