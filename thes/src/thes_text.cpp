@@ -117,7 +117,8 @@ std::vector<bool> marked_at(const Group& group, std::initializer_list<std::size_
 }
 
 void show_head(std::string& out, const Head& head, const Style& style) {
-    const std::string title = head.number.empty() ? printable(head.name) : "#" + head.number + " " + printable(head.names);
+    const std::string title =
+        head.number.empty() ? printable(head.name) : "#" + printable(head.number) + " " + printable(head.names);
     out += style.color ? bold_on + title + style_off : title;
     out += '\n';
     if (head.path.empty()) return;
@@ -206,7 +207,8 @@ std::string show_short(const Lookup& l, const Style& style) {
         for (const Place& p : h.places) {
             // The head, the part of speech, then the segment's words while
             // they fit, "..." where they do not.
-            std::string line = "#" + h.head.number + " " + printable(h.head.names) + "  " + p.group.pos + ".  ";
+            std::string line =
+                "#" + printable(h.head.number) + " " + printable(h.head.names) + "  " + printable(p.group.pos) + ".  ";
             std::size_t width = 0;
             for (const unsigned char c : line) width += (c & 0xC0) != 0x80;
             const auto& words = p.group.segments.at(p.segment).words;
