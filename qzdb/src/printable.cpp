@@ -27,6 +27,10 @@ void append_escape(std::string& out, const char* format, unsigned value) {
 }  // namespace
 
 std::size_t utf8_character(std::string_view text, char32_t& c) {
+    if (!text.empty() && static_cast<unsigned char>(text[0]) < 0x80) {
+        c = static_cast<unsigned char>(text[0]);
+        return 1;
+    }
     utf8proc_int32_t code = 0;
     const utf8proc_ssize_t n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data()),
                                                 static_cast<utf8proc_ssize_t>(text.size()), &code);

@@ -59,6 +59,13 @@ TEST(Export, UsageErrorsAreStatusTwoAndWriteNothing) {
          "thes: --base goes with --export skos\n"},
         {{"--db", db, "--export", "mythes", "-o", "out", "light"}, "thes: --export takes no words, --json or --short\n"},
         {{"--db", "missing.sqlite", "--export", "mythes", "-o", "out"}, "thes: no database at missing.sqlite"},
+        {{"--db", db, "--export", "skos", "-o", "out", "--base", "http://ex.org"},
+         "thes: --base: the IRI must end in \"/\" or \"#\", as the names of the thesaurus's parts follow it "
+         "(https://example.org/thes/ gives https://example.org/thes/class/1)\n"},
+        {{"--db", db, "--export", "skos", "-o", "out", "--base", "http://ex.org/\xFF/"},
+         "thes: --base: the IRI is not valid UTF-8 (byte 15 is no part of a character)\n"},
+        {{"--db", db, "--export", "skos", "-o", "out", "--base", "http://ex.org/\xC2\x9B/"},
+         "thes: --base: an IRI holds no blank, control character or any of <>\"{}|^`\\\n"},
     };
     for (auto [args, message] : cases) {
         Scratch folder;
