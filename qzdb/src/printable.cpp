@@ -60,28 +60,11 @@ std::string printable(std::string_view text) {
     return out;
 }
 
-std::string valid_utf8(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t at = 0; at < text.size();) {
-        if (static_cast<unsigned char>(text[at]) < 0x80) {
-            out += text[at++];
-            continue;
-        }
-        char32_t c = 0;
-        const std::size_t n = utf8_character(text.substr(at), c);
-        if (n == 0) {
-            out += "\xEF\xBF\xBD";
-            ++at;
-        } else {
-            out.append(text.substr(at, n));
-            at += n;
-        }
-    }
-    return out;
-}
+namespace {
 
-std::string plain_text(std::string_view text) {
+// The text with U+FFFD for each byte that is not part of valid UTF-8, and
+// without control characters when `drop_controls`.
+std::string replaced(std::string_view text, bool drop_controls) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t at = 0; at < text.size();) {
@@ -92,10 +75,16 @@ std::string plain_text(std::string_view text) {
             ++at;
             continue;
         }
-        if (!is_control(c)) out.append(text.substr(at, n));
+        if (!drop_controls || !is_control(c)) out.append(text.substr(at, n));
         at += n;
     }
     return out;
 }
+
+}  // namespace
+
+std::string valid_utf8(std::string_view text) { return replaced(text, false); }
+
+std::string plain_text(std::string_view text) { return replaced(text, true); }
 
 }  // namespace qz

@@ -68,17 +68,6 @@ thread_local bool checking = false;
 thread_local std::string database_path;      // the path of the first open while checking
 thread_local const char* refused = nullptr;  // why the last checked open was refused
 
-const char* kind_of(mode_t mode) {
-    switch (mode & S_IFMT) {
-    case S_IFDIR: return "it is a folder, not a database file";
-    case S_IFIFO: return "it is a FIFO (a named pipe), not a database file";
-    case S_IFCHR: return "it is a character device, not a database file";
-    case S_IFBLK: return "it is a block device, not a database file";
-    case S_IFSOCK: return "it is a socket, not a database file";
-    default: return "it is not a regular file";
-    }
-}
-
 int open_regular_file(const char* path, int flags, int mode) {
     if (!checking) return system_open(path, flags, mode);
     if (database_path.empty()) database_path = path;
@@ -87,14 +76,14 @@ int open_regular_file(const char* path, int flags, int mode) {
     if (fd < 0) {
         struct stat st {};
         const int error = errno;
-        if (error == ENXIO && stat(path, &st) == 0) refused = kind_of(st.st_mode);  // a socket
+        if (error == ENXIO && stat(path, &st) == 0) refused = not_a_database_file(st.st_mode);  // a socket
         errno = error;
         return fd;
     }
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const int error = errno;
-        refused = st.st_mode ? kind_of(st.st_mode) : nullptr;
+        refused = st.st_mode ? not_a_database_file(st.st_mode) : nullptr;
         close(fd);
         errno = refused ? EINVAL : error;
         return -1;
@@ -123,6 +112,17 @@ const char* immutable_vfs() {
 }
 
 }  // namespace
+
+const char* not_a_database_file(unsigned mode) {
+    switch (mode & S_IFMT) {
+    case S_IFDIR: return "it is a folder, not a database file";
+    case S_IFIFO: return "it is a FIFO (a named pipe), not a database file";
+    case S_IFCHR: return "it is a character device, not a database file";
+    case S_IFBLK: return "it is a block device, not a database file";
+    case S_IFSOCK: return "it is a socket, not a database file";
+    default: return "it is not a regular file";
+    }
+}
 
 void Database::many_threads() {
     sqlite3_config(SQLITE_CONFIG_MULTITHREAD);

@@ -33,6 +33,10 @@ public:
     using Db_error::Db_error;
 };
 
+// What stands at a path that is not a regular file, for a message: "it is
+// a FIFO (a named pipe), not a database file", ...
+const char* not_a_database_file(unsigned mode);
+
 class Database {
 public:
     // For a short-lived program that uses SQLite from one thread only,

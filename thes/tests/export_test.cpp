@@ -156,6 +156,24 @@ TEST(Export, AFailedWriteLeavesTheOldFiles) {
     for (const std::string& name : mythes_files) EXPECT_EQ(read_file(folder / "out" / name), "old " + name + "\n");
 }
 
+// The wait status of a mythes export of the real e-text's database into
+// `out` (which holds its two old files), sent `signal_number` once both
+// of its temporary files are there.
+int export_stopped_by(int signal_number, const fs::path& real, const fs::path& out) {
+    const std::string db = (real / "thesaurus.sqlite").string();
+    const pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        execl(thes.c_str(), thes.c_str(), "--db", db.c_str(), "--export", "mythes", "-o", out.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    for (int i = 0; i < 2000 && names_in(out).size() < 4; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    kill(child, signal_number);
+    int status = 0;
+    return waitpid(child, &status, 0) == child ? status : -1;
+}
+
 // An export stopped by a signal half way removes its temporary files and
 // leaves the old ones; the real e-text's export lasts long enough to be
 // stopped while it writes.
@@ -166,20 +184,8 @@ TEST(Export, ASignalLeavesTheOldFilesAndNoTemporaryFile) {
         Scratch folder;
         fs::create_directory(folder / "out");
         for (const std::string& name : mythes_files) write_file(folder / "out" / name, "old " + name + "\n");
-        const std::string db = (real / "thesaurus.sqlite").string(), out = (folder / "out").string();
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            execl(thes.c_str(), thes.c_str(), "--db", db.c_str(), "--export", "mythes", "-o", out.c_str(),
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        // Stopped once both temporary files are there.
-        for (int i = 0; i < 2000 && names_in(folder / "out").size() < 4; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        kill(child, signal_number);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        const int status = export_stopped_by(signal_number, real, folder / "out");
+        ASSERT_NE(status, -1);
         if (WIFEXITED(status)) {
             // The export was done before the signal came: nothing to check.
             EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -271,22 +277,11 @@ TEST(Export, TheLeftoversOfAKilledExportGoWithTheNext) {
     if (real.empty()) GTEST_SKIP() << "the real e-text is absent";
     Scratch killed;
     old_files(killed / "out");
-    const std::string db = (real / "thesaurus.sqlite").string(), out = (killed / "out").string();
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        execl(thes.c_str(), thes.c_str(), "--db", db.c_str(), "--export", "mythes", "-o", out.c_str(),
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    for (int i = 0; i < 2000 && names_in(killed / "out").size() < 4; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const int status = export_stopped_by(SIGKILL, real, killed / "out");
+    ASSERT_NE(status, -1);
     if (WIFSIGNALED(status)) {
         EXPECT_EQ(names_in(killed / "out").size(), 4u) << "its temporary files are left";
-        const Outcome again = run({thes, "--db", sample_db(), "--export", "mythes", "-o", out}, killed.path());
+        const Outcome again = run({thes, "--db", sample_db(), "--export", "mythes", "-o", "out"}, killed.path());
         EXPECT_EQ(again.status, 0) << again.err;
         EXPECT_EQ(names_in(killed / "out"), mythes_files);
     }

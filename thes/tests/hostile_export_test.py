@@ -14,14 +14,13 @@ reads the MyThes export of such a database in mythes_export_test.cpp.)
 A tool that is missing skips (status 77)."""
 
 import os
-import shutil
 import sqlite3
 import subprocess
 import sys
 import tempfile
 
 from checks import SKIP, check, equal, finish
-from dict_export_test import ETEXT, NAME, Dictd, definition, need_tools, readable, thes_prints
+from dict_export_test import NAME, Dictd, definition, load_fixture, need_tools, readable, thes_prints
 
 HOSTILE_SQL = ("char(27) || ']0;pwned' || char(7) || char(27) || '[2J' || char(155) || CAST(X'FF' AS TEXT) || "
                "char(8238) || char(127)")
@@ -59,12 +58,7 @@ def main():
     os.umask(0o022)  # dictd, no longer root, reads what the export wrote
     thes, thes2qz, qz2sqlite = (os.path.abspath(p) for p in sys.argv[1:4])
     with tempfile.TemporaryDirectory() as scratch:
-        readable(scratch)
-        with open(os.path.join(scratch, "thes1911.asc"), "wb") as f:
-            f.write(ETEXT)
-        for program in (thes2qz, qz2sqlite):
-            subprocess.run([program], cwd=scratch, check=True, stdout=subprocess.DEVNULL, timeout=120)
-        database = os.path.join(scratch, "thesaurus.sqlite")
+        database = load_fixture(scratch, thes2qz, qz2sqlite)
         craft(database)
         out = os.path.join(scratch, "out")
         for format in ("mythes", "dict", "skos"):
