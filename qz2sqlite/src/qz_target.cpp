@@ -113,17 +113,7 @@ void remove_temporary_and_die(int signal_number) {
 
 // Handles each signal that is not ignored; a signal the program started
 // with ignored stays ignored.
-void handle_signals() {
-    for (const int s : handled_signals) {
-        struct sigaction now {};
-        if (sigaction(s, nullptr, &now) != 0 || now.sa_handler == SIG_IGN) continue;
-        struct sigaction action {};
-        action.sa_handler = remove_temporary_and_die;
-        sigemptyset(&action.sa_mask);
-        for (const int other : handled_signals) sigaddset(&action.sa_mask, other);
-        sigaction(s, &action, nullptr);
-    }
-}
+void handle_signals() { qz::handle_signals(handled_signals, remove_temporary_and_die); }
 
 void default_signals() {
     for (const int s : handled_signals) {
@@ -134,18 +124,9 @@ void default_signals() {
 }
 
 // The handled signals blocked while the temporary file's name changes hands.
-class Signals_held {
+class Signals_held : public Signals_blocked {
 public:
-    Signals_held() {
-        sigset_t set;
-        sigemptyset(&set);
-        for (const int s : handled_signals) sigaddset(&set, s);
-        pthread_sigmask(SIG_BLOCK, &set, &old_);
-    }
-    ~Signals_held() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
-
-private:
-    sigset_t old_;
+    Signals_held() : Signals_blocked(handled_signals) {}
 };
 
 // ---- the temporary files of a folder ----

@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,5 +55,26 @@ bool claim(int fd, int dir, const std::string& name) {
     return fstat(fd, &held) == 0 && fstatat(dir, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
            named.st_ino == held.st_ino && named.st_dev == held.st_dev;
 }
+
+void handle_signals(std::span<const int> signals, void (*handler)(int)) {
+    for (const int s : signals) {
+        struct sigaction now {};
+        if (sigaction(s, nullptr, &now) != 0 || now.sa_handler == SIG_IGN) continue;
+        struct sigaction action {};
+        action.sa_handler = handler;
+        sigemptyset(&action.sa_mask);
+        for (const int other : signals) sigaddset(&action.sa_mask, other);
+        sigaction(s, &action, nullptr);
+    }
+}
+
+Signals_blocked::Signals_blocked(std::span<const int> signals) {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int s : signals) sigaddset(&set, s);
+    pthread_sigmask(SIG_BLOCK, &set, &old_);
+}
+
+Signals_blocked::~Signals_blocked() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
 
 }  // namespace qz

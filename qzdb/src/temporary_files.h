@@ -7,10 +7,16 @@
 // process has locked is a leftover, and is removed. A lock on the folder
 // keeps a new file from being taken for a leftover before its maker
 // locks it: shared while a maker creates and locks its file (`claim`),
-// exclusive while leftovers are looked for. Shared by qz2sqlite (its
-// database's temporary file) and thes (the files of an export).
+// exclusive while leftovers are looked for. A maker that a signal stops
+// removes its files first: it handles the signals (`handle_signals`) and
+// blocks them while its table of files changes hands (`Signals_blocked`).
+// Shared by qz2sqlite (its database's temporary file) and thes (the files
+// of an export).
 #pragma once
 
+#include <signal.h>
+
+#include <span>
 #include <string>
 
 namespace qz {
@@ -32,5 +38,21 @@ void remove_leftovers(int dir, const std::string& prefix);
 // takes the lock, and the name still names it. A maker that took it for a
 // leftover in the moment before holds the lock or has removed it.
 bool claim(int fd, int dir, const std::string& name);
+
+// Gives each of `signals` that is not ignored (as nohup ignores SIGHUP) to
+// `handler`, with all of them blocked while it runs.
+void handle_signals(std::span<const int> signals, void (*handler)(int));
+
+// The signals blocked in this thread for as long as it lives.
+class Signals_blocked {
+public:
+    explicit Signals_blocked(std::span<const int> signals);
+    ~Signals_blocked();
+    Signals_blocked(const Signals_blocked&) = delete;
+    Signals_blocked& operator=(const Signals_blocked&) = delete;
+
+private:
+    sigset_t old_;
+};
 
 }  // namespace qz

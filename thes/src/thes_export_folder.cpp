@@ -3,7 +3,6 @@
 // commit that replaces every target or none.
 #include <fcntl.h>
 #include <linux/capability.h>
-#include <pthread.h>
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -89,31 +88,12 @@ void remove_temporaries_and_die(int signal_number) {
 }
 
 // Handles each signal that is not ignored (nohup keeps working).
-void handle_signals() {
-    for (const int s : handled_signals) {
-        struct sigaction now {};
-        if (sigaction(s, nullptr, &now) != 0 || now.sa_handler == SIG_IGN) continue;
-        struct sigaction action {};
-        action.sa_handler = remove_temporaries_and_die;
-        sigemptyset(&action.sa_mask);
-        for (const int other : handled_signals) sigaddset(&action.sa_mask, other);
-        sigaction(s, &action, nullptr);
-    }
-}
+void handle_signals() { qz::handle_signals(handled_signals, remove_temporaries_and_die); }
 
 // Blocks the handled signals for a while (the table changing, the renames).
-class Signals_blocked {
+class Signals_blocked : public qz::Signals_blocked {
 public:
-    Signals_blocked() {
-        sigset_t set;
-        sigemptyset(&set);
-        for (const int s : handled_signals) sigaddset(&set, s);
-        pthread_sigmask(SIG_BLOCK, &set, &old_);
-    }
-    ~Signals_blocked() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
-
-private:
-    sigset_t old_;
+    Signals_blocked() : qz::Signals_blocked(handled_signals) {}
 };
 
 // A lock on the folder for as long as it lives.
