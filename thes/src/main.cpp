@@ -114,7 +114,8 @@ int print(const std::string& text) {
 
 std::string places_list(const std::string& db) {
     std::string list;
-    for (const thes::Database_place& p : thes::database_places(db)) list += "  " + p.path + "  (" + p.why + ")\n";
+    for (const thes::Database_place& p : thes::database_places(db))
+        list += "  " + thes::printable(p.path) + "  (" + p.why + ")\n";
     return list;
 }
 
@@ -161,7 +162,7 @@ int parse(int argc, char** argv, Options& o) {
             else if (when == "never")
                 o.color = Color::never;
             else
-                return wrong_usage("--color takes auto, always or never, not '" + std::string(when) + "'");
+                return wrong_usage("--color takes auto, always or never, not '" + thes::printable(when) + "'");
         } else if (name == "--db") {
             if (!o.db.empty()) return wrong_usage("--db given twice");
             if (!value("--db", o.db) || o.db.empty()) return wrong_usage("--db needs a file name");
@@ -183,7 +184,7 @@ int parse(int argc, char** argv, Options& o) {
             have_mode = true;
             o.mode = arg == "--head" ? Mode::head : Mode::related;
         } else {
-            return wrong_usage("unknown option " + std::string(arg));
+            return wrong_usage("unknown option " + thes::printable(arg));
         }
     }
     if (!o.export_format.empty()) {
@@ -221,10 +222,11 @@ std::string find_database(const std::string& option) {
         const std::string why = thes::not_a_database_file(p.path);
         if (why.empty()) return p.path;
         if (why == "missing" && !p.named) continue;
+        const std::string path = thes::printable(p.path);
         if (why == "missing")
-            std::fprintf(stderr, "thes: no database at %s (named by %s).\n%s", p.path.c_str(), p.why.c_str(), how_to_make);
+            std::fprintf(stderr, "thes: no database at %s (named by %s).\n%s", path.c_str(), p.why.c_str(), how_to_make);
         else
-            std::fprintf(stderr, "thes: %s cannot be the database: %s.\n", p.path.c_str(), why.c_str());
+            std::fprintf(stderr, "thes: %s cannot be the database: %s.\n", path.c_str(), thes::printable(why).c_str());
         return "";
     }
     std::fprintf(stderr, "thes: no database found; looked at:\n%s%s", places_list(option).c_str(), how_to_make);
@@ -234,8 +236,10 @@ std::string find_database(const std::string& option) {
 thes::Style text_style(const Options& o, const thes::Terminal& terminal) {
     thes::Style style;
     const char* no_color = std::getenv("NO_COLOR");
+    const char* term = std::getenv("TERM");
+    const bool dumb = term && std::string_view(term) == "dumb";
     style.color = o.color == Color::always ||
-                  (o.color == Color::automatic && terminal.is_terminal && (!no_color || !*no_color));
+                  (o.color == Color::automatic && terminal.is_terminal && !dumb && (!no_color || !*no_color));
     if (terminal.columns >= 40) style.width = terminal.columns - 1;
     return style;
 }
@@ -252,9 +256,10 @@ int run(thes::Thesaurus& t, const Options& o, const thes::Style& style, std::str
 // Writes the format into the folder; says what it wrote on standard error.
 int export_to(thes::Thesaurus& t, const Options& o) {
     try {
+        t.without_budget();
         const thes::Export_summary summary = thes::export_thesaurus(t, o.export_format, o.output, {o.base_iri});
         std::string files;
-        for (const std::string& f : summary.files) files += (files.empty() ? "" : ", ") + f;
+        for (const std::string& f : summary.files) files += (files.empty() ? "" : ", ") + thes::printable(f);
         std::fprintf(stderr, "thes: wrote %s (%s)\n", files.c_str(), summary.counts.c_str());
         return 0;
     } catch (const thes::Export_error& e) {
@@ -281,18 +286,28 @@ int main(int argc, char** argv) {
     const thes::Terminal terminal = thes::standard_output();
     std::string out;
     int status = 0;
+    const std::string shown = thes::printable(db);
     try {
         thes::Thesaurus t(db);
         if (exporting) return export_to(t, o);
+        t.begin_request(o.mode == Mode::words ? o.args.size() : 1);
         status = run(t, o, text_style(o, terminal), out);
     } catch (const thes::Not_thesaurus& e) {
-        std::fprintf(stderr, "thes: %s is not a thesaurus database: %s.\n%s", db.c_str(), e.what(), how_to_make);
+        std::fprintf(stderr, "thes: %s is not a thesaurus database: %s.\n%s", shown.c_str(),
+                     thes::printable(e.what()).c_str(), how_to_make);
+        return 2;
+    } catch (const thes::Over_budget&) {
+        std::fprintf(stderr,
+                     "thes: gave up reading %s: the lookup went past its budget of %s steps of SQLite for each word; "
+                     "a database that qz2sqlite wrote needs far fewer, so this one was made to loop or is far too "
+                     "large\n",
+                     shown.c_str(), thes::with_commas(thes::Thesaurus::request_steps).c_str());
         return 2;
     } catch (const qz::Db_error& e) {
-        std::fprintf(stderr, "thes: cannot read %s: %s\n", db.c_str(), e.what());
+        std::fprintf(stderr, "thes: cannot read %s: %s\n", shown.c_str(), thes::printable(e.what()).c_str());
         return 2;
     } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "thes: out of memory while reading %s\n", db.c_str());
+        std::fprintf(stderr, "thes: out of memory while reading %s\n", shown.c_str());
         return 2;
     }
     if (const std::string why = thes::write_answer(out, terminal, o.pager && !o.json); !why.empty()) {

@@ -21,11 +21,51 @@ namespace {
     "JOIN objects AS w ON w.id = s.arg2_object "                                                          \
     "WHERE s.link IN ('N', 'V', 'Adj', 'Adv', 'Int', 'Phr') AND "
 
-// The tables of a load, then what a load with lookup keys adds.
-constexpr const char* schema_check =
-    "SELECT (SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name IN ('objects', 'statements')), "
-    "(SELECT count(*) FROM sqlite_schema WHERE name IN ('place_ids', 'relatedness', 'objects_by_key', 'key_list')), "
-    "(SELECT count(*) FROM sqlite_schema WHERE name IN ('segment_refs', 'word_labels'))";
+// What `thes` reads, and the kind of each as qz2sqlite writes it: the
+// tables of a load, then what a load with lookup keys adds, then what a
+// load with the e-text's cross references and labels adds.
+struct Part {
+    const char* name;
+    const char* kind;
+    int since;  // 0: every load; 1: with lookup keys; 2: with references and labels
+};
+constexpr Part parts[] = {
+    {"objects", "a table", 0},        {"statements", "a table", 0},      {"frequencies", "a table", 0},
+    {"key_list", "a table", 1},       {"objects_by_key", "an index", 1}, {"place_ids", "a view", 1},
+    {"relatedness", "a view", 1},     {"segment_refs", "a table", 2},    {"word_labels", "a table", 2},
+};
+constexpr const char* schema_sql =
+    "SELECT name, type, coalesce(sql, '') FROM sqlite_schema WHERE name IN "
+    "('objects', 'statements', 'frequencies', 'key_list', 'objects_by_key', 'place_ids', 'relatedness', "
+    "'segment_refs', 'word_labels')";
+
+// What an entry of the schema is ("a table", "a view", ...).
+std::string kind_of(const std::string& type, const std::string& text) {
+    if (type == "table" && text.starts_with("CREATE VIRTUAL TABLE ")) return "a virtual table";
+    return (type == "index" ? "an " : "a ") + type;
+}
+
+// Throws Not_thesaurus unless every part is there, of its kind.
+void check_schema(qz::Database& db) {
+    constexpr const char* missing[] = {
+        "it is not a thesaurus database written by qz2sqlite",
+        "it has no lookup keys: an older qz2sqlite wrote it; load it again",
+        "it has no cross references or labels: an older qz2sqlite wrote it; load it again",
+    };
+    std::map<std::string, std::string> found;  // name: kind
+    qz::Query q(db, schema_sql);
+    while (q.row()) found[q.column_text(0)] = kind_of(q.column_text(1), q.column_text(2));
+    for (const int since : {0, 1, 2})
+        for (const Part& part : parts) {
+            if (part.since != since) continue;
+            const auto it = found.find(part.name);
+            if (it == found.end()) throw Not_thesaurus(missing[since]);
+            if (it->second != part.kind)
+                throw Not_thesaurus("its " + std::string(part.name) + " is " + it->second + ", where qz2sqlite writes " +
+                                    part.kind);
+        }
+}
+
 // The places of a key, as the view place_ids gives them, from its tables:
 // preparing a view's query costs more than the query itself.
 #define KEY_PLACES(columns)                                                                               \
@@ -179,18 +219,9 @@ struct Thesaurus::Impl {
         // Pages read into SQLite's cache (a fault on a page mapped from the
         // file costs twenty times a read on a virtual machine), and every
         // query of the run in one read transaction.
+        db.budget(request_steps);
         db.exec("PRAGMA query_only = 1; PRAGMA mmap_size = 0; PRAGMA cache_size = 256; BEGIN");
-        qz::Query check(db, schema_check);
-        std::int64_t tables = 0, lookups = 0, notes = 0;
-        while (check.row()) {
-            tables = check.column_integer(0);
-            lookups = check.column_integer(1);
-            notes = check.column_integer(2);
-        }
-        if (tables != 2) throw Not_thesaurus("it is not a thesaurus database written by qz2sqlite");
-        if (lookups != 4) throw Not_thesaurus("it has no lookup keys: an older qz2sqlite wrote it; load it again");
-        if (notes != 2)
-            throw Not_thesaurus("it has no cross references or labels: an older qz2sqlite wrote it; load it again");
+        check_schema(db);
     }
 
     Head head(std::int64_t id) {
@@ -282,6 +313,12 @@ struct Thesaurus::Impl {
 
 Thesaurus::Thesaurus(const std::string& path) : impl_(std::make_unique<Impl>(path)) {}
 Thesaurus::~Thesaurus() = default;
+
+void Thesaurus::begin_request(std::size_t words) {
+    impl_->db.budget(request_steps * std::max<std::size_t>(words, 1));
+}
+
+void Thesaurus::without_budget() { impl_->db.budget(0); }
 
 std::vector<Head_places> Thesaurus::lookup(const std::vector<std::string>& keys) {
     std::vector<Place> places;

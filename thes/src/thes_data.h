@@ -2,10 +2,17 @@
 // word, the groups around them, a head's whole entry, the relatedness of
 // two words, and every lookup key (for suggestions).
 //
-// The database is opened read-only and never created; `open` checks that it
-// holds the tables and views of a thesaurus and throws `Not_thesaurus`
-// otherwise. Every query is a fixed SQL text of this file; what a person
-// typed reaches SQLite only as a bound parameter.
+// The database is opened read-only and never created, and only when it is
+// a regular file (qz_db.h); the constructor checks that it holds the
+// tables, views and index that `thes` reads, each of the kind qz2sqlite
+// writes (a view where a table belongs could loop for ever), and throws
+// `Not_thesaurus` otherwise. Every query is a fixed SQL text of this file;
+// what a person typed reaches SQLite only as a bound parameter.
+//
+// Each request has a budget of `request_steps` steps of SQLite's virtual
+// machine, for all its queries together: a query that would go past it
+// throws `Over_budget`. A run of the command is one request; the server
+// begins one for each request it answers.
 #pragma once
 
 #include <cstdint>
@@ -16,9 +23,7 @@
 #include <string_view>
 #include <vector>
 
-namespace qz {
-class Query;
-}
+#include "qz_db.h"
 
 namespace thes {
 
@@ -44,6 +49,11 @@ struct Reference {
     std::string names;      // the names of the head it names ("Truth"), "" when there is none
     std::string gloss;      // the text in parentheses before the number, "" when none
 };
+
+// A request that went past its budget of steps: a database made so that
+// a query never ends, or one far larger than any load of the e-text. A
+// qz::Db_error too.
+using Over_budget = qz::Over_budget;
 
 struct Segment {
     std::int64_t id = 0;
@@ -130,6 +140,19 @@ public:
     ~Thesaurus();
     Thesaurus(const Thesaurus&) = delete;
     Thesaurus& operator=(const Thesaurus&) = delete;
+
+    // The steps of a request: 50 million, some half a second of a core.
+    // On the real e-text's database a word takes about 15 thousand (the
+    // most, a word found only in phrases, 25 thousand), the tree of the
+    // book that the server reads first 3.1 million, and an export, which
+    // reads it all, 7 to 11 million.
+    static constexpr std::uint64_t request_steps = 50'000'000;
+    // Begins a request: its budget whole again, once for each of `words`
+    // when it asks for several (the constructor begins one of one word).
+    void begin_request(std::size_t words = 1);
+    // No budget from now on: for an export, which reads every row of the
+    // tables once, and no view.
+    void without_budget();
 
     // The places of the words with these lookup keys, by head in order of
     // the e-text; empty when there is none.

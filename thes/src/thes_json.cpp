@@ -1,6 +1,9 @@
 // JSON answers, built as nlohmann::ordered_json values (the keys in the
 // order they are set) and written on one line each, bytes that are not
-// UTF-8 replaced by U+FFFD.
+// UTF-8 replaced by U+FFFD, and the characters that a terminal would obey
+// (DEL, the C1 controls, the direction overrides and isolates) written as
+// \u escapes: the same strings to a reader of JSON, nothing raw on a
+// terminal.
 #include "thes_json.h"
 
 #include <nlohmann/json.hpp>
@@ -120,14 +123,45 @@ Json lookup(const Lookup& l) {
     return out;
 }
 
+// The JSON text that nlohmann-json wrote, with DEL, U+0080 to U+009F,
+// U+202A to U+202E and U+2066 to U+2069 as \uXXXX. They only stand inside
+// strings, where an escape means the same character.
+std::string escaped(const std::string& json) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(json.size());
+    for (std::size_t i = 0; i < json.size(); ++i) {
+        const auto b = static_cast<unsigned char>(json[i]);
+        unsigned c = 0;
+        std::size_t length = 1;
+        if (b == 0x7F) {
+            c = b;
+        } else if (b == 0xC2 && i + 1 < json.size() && static_cast<unsigned char>(json[i + 1]) <= 0x9F) {
+            c = static_cast<unsigned char>(json[i + 1]), length = 2;  // a continuation byte: 0x80 to 0x9F
+        } else if (b == 0xE2 && i + 2 < json.size()) {
+            const unsigned code = 0x2000 | (static_cast<unsigned char>(json[i + 1]) & 0x3F) << 6 |
+                                  (static_cast<unsigned char>(json[i + 2]) & 0x3F);
+            if ((code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069)) c = code, length = 3;
+        }
+        if (c == 0) {
+            out += json[i];
+            continue;
+        }
+        out += "\\u";
+        for (const int shift : {12, 8, 4, 0}) out += hex[(c >> shift) & 0xF];
+        i += length - 1;
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string json_document(const nlohmann::ordered_json& value) {
-    return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+    return escaped(value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)) + "\n";
 }
 
 std::string json_string(const std::string& text) {
-    return Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+    return escaped(Json(text).dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
 std::string json_lookups(const std::vector<Lookup>& lookups) {

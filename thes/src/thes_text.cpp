@@ -137,7 +137,8 @@ std::vector<bool> marked_at(const Group& group, std::initializer_list<std::size_
 }
 
 void show_head(std::string& out, const Head& head, const Style& style) {
-    const std::string title = head.number.empty() ? printable(head.name) : "#" + head.number + " " + printable(head.names);
+    const std::string title =
+        head.number.empty() ? printable(head.name) : "#" + printable(head.number) + " " + printable(head.names);
     out += style.color ? bold_on + title + style_off : title;
     out += '\n';
     if (head.path.empty()) return;
@@ -238,7 +239,8 @@ std::string show_short(const Lookup& l, const Style& style) {
             // The head, the part of speech, then the segment's words, each
             // with its labels and references, while they fit; "..." where
             // they do not.
-            std::string line = "#" + h.head.number + " " + printable(h.head.names) + "  " + p.group.pos + ".  ";
+            std::string line =
+                "#" + printable(h.head.number) + " " + printable(h.head.names) + "  " + printable(p.group.pos) + ".  ";
             std::size_t width = columns(line);
             const Segment& segment = p.group.segments.at(p.segment);
             const auto& words = segment.words;
@@ -305,7 +307,7 @@ std::string show_entry(const Entry& entry, const Style& style) {
         w.start("  referred to from:");
         for (std::size_t i = 0; i < entry.referred_from.size(); ++i) {
             const Head& h = entry.referred_from[i];
-            w.put(" #" + h.number + " " + printable(h.names) + (i + 1 < entry.referred_from.size() ? "," : ""));
+            w.put(" #" + printable(h.number) + " " + printable(h.names) + (i + 1 < entry.referred_from.size() ? "," : ""));
         }
         w.end();
     }

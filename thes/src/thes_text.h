@@ -3,9 +3,11 @@
 // highlighted when asked (on a terminal).
 //
 // A place shows its group: segments separated by "; ", words by ", ",
-// the word's own segment between asterisks. Control bytes of a name are
-// shown as \xNN, words without the e-text's marks '|'; the number a
-// repeated group title was given ("#2") is left out of its label.
+// the word's own segment between asterisks. Every text from the database
+// goes through `printable` (printable.h: control characters, bytes that
+// are not UTF-8 and direction overrides shown as escapes, never obeyed);
+// words are shown without the e-text's marks '|'; the number a repeated
+// group title was given ("#2") is left out of its label.
 #pragma once
 
 #include <string>

@@ -91,7 +91,7 @@ protected:
         folder_ = new Scratch;
         write_file(*folder_ / "thes1911.asc",
                    "     #1. Order.-- N. order, caf\x82, coin, coon; abord|, regularity.\n"
-                   "     V. arrange.\n\n"
+                   "     V. arrange, fine.\n\n"
                    "SECTION II. TIME\n%\n2. TIME IN GENERAL\n%\n\n"
                    "     #5. Time.-- N. time, season; swag bellied|.\n");
         ASSERT_EQ(run({THES2QZ_PATH}, folder_->path()).status, 0);
@@ -107,11 +107,19 @@ protected:
 Scratch* Fixture::folder_ = nullptr;
 
 TEST_F(Fixture, AccentsFoldAndMarksAreNotShown) {
-    for (const std::string word : {"cafe", "caf\xC3\xA9", "CAF\xC3\x89"}) {
+    // However the accent is typed: composed, as a combining mark after the
+    // letter (as macOS sends it), in either case, or not at all.
+    for (const std::string word : {"cafe", "caf\xC3\xA9", "CAF\xC3\x89", "cafe\xCC\x81", "CAFE\xCC\x81"}) {
         const Outcome r = thes_here({word});
         EXPECT_EQ(r.status, 0) << word;
         EXPECT_EQ(r.out, word + ": 1 place in 1 head\n\n#1 Order\n"
                                 "  N. 1  *order, caf\xC3\xA9, coin, coon*; abord, regularity.\n");
+    }
+    // A ligature, full-width letters: their letters.
+    for (const std::string word : {"\xEF\xAC\x81ne", "\xEF\xBD\x86\xEF\xBD\x89\xEF\xBD\x8E\xEF\xBD\x85"}) {
+        const Outcome r = thes_here({word});
+        EXPECT_EQ(r.status, 0) << word;
+        EXPECT_EQ(r.out, word + ": 1 place in 1 head\n\n#1 Order\n  V. 1  *arrange, fine*.\n");
     }
     EXPECT_EQ(thes_here({"swag", "bellied"}).status, 0);
     const Outcome r = thes_here({"--json", "abord"});
