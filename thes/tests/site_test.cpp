@@ -38,7 +38,7 @@ TEST(Html, PathsAndTextsThatAreServedOrNot) {
     EXPECT_FALSE(clean_text("tab\there"));
 }
 
-Cached answer(const std::string& body) { return {200, "text/plain", body}; }
+Reply_ptr answer(const std::string& body) { return make_reply(200, "text/plain", body); }
 
 TEST(Cache, KeepsTheLatestWithinItsBoundsForOneFile) {
     Cache cache(3, 1 << 20);
