@@ -3,6 +3,9 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/http/read.hpp>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <ctime>
 
@@ -10,6 +13,8 @@
 
 namespace thes::web {
 namespace {
+
+constexpr int reader_niceness = 10;
 
 const char* reason(int status) {
     switch (status) {
@@ -48,6 +53,17 @@ int status_of_failure(const boost::system::error_code& ec) {
         ec != http::error::partial_message)
         return 400;
     return 0;
+}
+
+// A reader thread yields the processors to the threads that wait on
+// connections: an answer kept, a few microseconds of work, never waits
+// long behind answers being read, which take milliseconds. Linux gives a
+// thread a niceness of its own; set once for each thread.
+void behind_connections() {
+    thread_local bool done = false;
+    if (done) return;
+    done = true;
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), reader_niceness);
 }
 
 }  // namespace
@@ -114,6 +130,7 @@ void Connection::on_head(boost::system::error_code ec) {
     }
     if (quick) return answer(quick, !keep_alive_);
     asio::post(server_.readers, [self = self(), target = std::move(target)] {
+        behind_connections();
         Reply_ptr reply;
         try {
             reply = self->server_.handlers.read(target);

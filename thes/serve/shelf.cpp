@@ -111,7 +111,12 @@ Shelf::Lease Shelf::take() {
                 if (generation_ == generation) book = book_;
             }
             if (!book) {
-                book = std::make_shared<const Book>(*reader->thesaurus);
+                auto read = std::make_shared<const Book>(*reader->thesaurus);
+                // Each head's opposite asks WordNet for antonyms, which one
+                // thread at a time may do: asked here once for every head,
+                // the answers are kept, and no head's page waits for them.
+                for (std::size_t h = 0; h < read->heads().size(); ++h) read->opposite(h, reader->morphology);
+                book = std::move(read);
                 const std::lock_guard lock(mutex_);
                 if (generation_ == generation) book_ = book;
             }

@@ -63,14 +63,22 @@ bool node_number(const std::string& text, std::size_t& out) {
     return true;
 }
 
-// The processors this process may run on (taskset), as many threads to
-// wait on connections; 1 to 8.
-int processors() {
+// The processors this process may run on (taskset).
+int processors_given() {
     cpu_set_t set;
     CPU_ZERO(&set);
-    const int n = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 2;
-    return std::clamp(n, 1, 8);
+    return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 2;
 }
+
+// As many threads to wait on connections as processors, 1 to 8.
+int processors() { return std::clamp(processors_given(), 1, 8); }
+
+// Threads that read answers from the database, each with a connection of
+// its own kept between requests: twice the processors, 4 to 16. More
+// would only take turns on the processors (a read is work for them, the
+// file being in memory) and slow the answers kept; fewer would let a few
+// slow answers hold up the others.
+int readers() { return std::clamp(2 * processors_given(), 4, 16); }
 
 const char* const security_headers =
     "Content-Security-Policy: default-src 'none'; script-src 'self'; style-src 'self'; connect-src 'self'; "
@@ -83,10 +91,18 @@ const char* const security_headers =
 }  // namespace
 
 Site::Site(const std::string& database)
-    : shelf_(database, readers), cache_(4096, 64u << 20),
+    : shelf_(database, static_cast<std::size_t>(readers())), cache_(4096, 64u << 20),
       server_({[this](const std::string& t) { return quick(t); }, [this](const std::string& t) { return read(t); },
                server_error, security_headers},
-              Http_server::Limits{}, processors(), readers) {}
+              Http_server::Limits{}, processors(), readers()) {
+    // The book's tree and the heads' opposites are read before anything
+    // listens, not while the first requests wait; a file that cannot be
+    // read now is told at the first request.
+    try {
+        Shelf::Lease lease = shelf_.take();
+    } catch (...) {
+    }
+}
 
 Reply_ptr Site::failure(const std::exception_ptr& e) {
     try {

@@ -25,10 +25,6 @@ namespace thes::web {
 
 class Site {
 public:
-    // Threads that read answers from the database, each with a connection
-    // of its own (kept between requests).
-    static constexpr int readers = 16;
-
     explicit Site(const std::string& database);
     int bind(const Listen& at, std::string& why) { return server_.bind(at, why); }
     bool run() { return server_.run(); }
