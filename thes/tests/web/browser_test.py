@@ -22,6 +22,7 @@ if why:
     print("skipped: " + why)
     sys.exit(SKIP)
 
+from selenium.common.exceptions import NoSuchElementException, StaleElementReferenceException  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
 from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
@@ -51,8 +52,10 @@ def hostile_database(folder):
 
 
 def wait_for(driver, condition, what, seconds=15):
+    # An element of the page being left may go stale while it is looked at.
     try:
-        WebDriverWait(driver, seconds).until(lambda d: condition(d))
+        WebDriverWait(driver, seconds, ignored_exceptions=[NoSuchElementException, StaleElementReferenceException]).until(
+            lambda d: condition(d))
         return True
     except Exception:
         c.check(False, "waited for " + what + " at " + driver.current_url)
