@@ -15,17 +15,11 @@ shift 2
 [ $# -gt 0 ] || set -- 20 60
 here=$(cd "$(dirname "$0")" && pwd)
 command -v wrk > /dev/null || { echo "serve_load.sh: no wrk (Debian: apt-get install wrk)" >&2; exit 1; }
+. "$here/serve_start.sh"
 out=$(mktemp)
-"$thes" --db "$database" --serve 127.0.0.1:0 > "$out" &
-server=$!
+server=
 trap 'kill $server 2> /dev/null; rm -f "$out" "$out.run"' EXIT
-tries=0
-until grep -q ' at http' "$out"; do
-    tries=$((tries + 1))
-    [ $tries -le 300 ] || { echo "serve_load.sh: the server did not start" >&2; exit 1; }
-    sleep 0.1
-done
-url=$(sed -n 's/.* at \(http[^ ]*\) .*/\1/p' "$out")
+start_server "$thes" "$database" "$out"
 echo "thes --serve at $url, pid $server; $(nproc) processors; $(uptime | sed 's/.*load/load/')"
 rss() { sed -n 's/^VmRSS:[[:space:]]*//p' "/proc/$server/status"; }
 echo "resident memory at start: $(rss)"

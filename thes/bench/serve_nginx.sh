@@ -22,15 +22,9 @@ nginx=$(PATH=$PATH:/usr/sbin command -v nginx)
 dir=$(mktemp -d)
 server= web=
 trap 'kill $server $web 2> /dev/null; rm -rf "$dir"' EXIT
-taskset -c "$server_cpus" "$thes" --db "$database" --serve 127.0.0.1:0 > "$dir/serve.out" &
-server=$!
-tries=0
-until grep -q ' at http' "$dir/serve.out"; do
-    tries=$((tries + 1))
-    [ $tries -le 300 ] || { echo "serve_nginx.sh: thes --serve did not start" >&2; exit 1; }
-    sleep 0.1
-done
-thes_url=$(sed -n 's/.* at \(http[^ ]*\) .*/\1/p' "$dir/serve.out")word/$word
+. "$(cd "$(dirname "$0")" && pwd)/serve_start.sh"
+start_server "$thes" "$database" "$dir/serve.out" taskset -c "$server_cpus"
+thes_url=${url}word/$word
 mkdir "$dir/www"
 chmod 755 "$dir" "$dir/www"  # nginx's workers may run as another user
 curl -sf "$thes_url" > "$dir/www/$word.html"
