@@ -22,7 +22,7 @@ if why:
     print("skipped: " + why)
     sys.exit(SKIP)
 
-from selenium.common.exceptions import NoSuchElementException, StaleElementReferenceException  # noqa: E402
+from selenium.common.exceptions import WebDriverException  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
 from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
@@ -52,13 +52,13 @@ def hostile_database(folder):
 
 
 def wait_for(driver, condition, what, seconds=15):
-    # An element of the page being left may go stale while it is looked at.
+    # The page being left may go away while it is looked at: its elements
+    # stale, its document gone.
     try:
-        WebDriverWait(driver, seconds, ignored_exceptions=[NoSuchElementException, StaleElementReferenceException]).until(
-            lambda d: condition(d))
+        WebDriverWait(driver, seconds, ignored_exceptions=[WebDriverException]).until(lambda d: condition(d))
         return True
-    except Exception:
-        c.check(False, "waited for " + what + " at " + driver.current_url)
+    except Exception as e:
+        c.check(False, "waited for %s at %s: %s" % (what, driver.current_url, type(e).__name__))
         return False
 
 
