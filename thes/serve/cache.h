@@ -1,6 +1,6 @@
 // The answers already given, by address, for the file they were read
-// from: the database never changes while a file is open, so an answer
-// stays true until a new file replaces it. Bounded in entries and bytes;
+// from (its generation, shelf.h): an answer stays true until the file at
+// the path changes or another replaces it. Bounded in entries and bytes;
 // the least recently used goes first; safe to use from many threads.
 // Requests for an address whose answer another request is reading wait
 // for that one, rather than all reading it at once.
