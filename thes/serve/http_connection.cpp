@@ -176,16 +176,15 @@ void Connection::on_written(boost::system::error_code ec) {
 void Connection::linger() {
     boost::system::error_code ignored;
     socket_.shutdown(tcp::socket::shutdown_send, ignored);
+    server_.connections.waiting(*this);
     deadline(linger_seconds);
     discard_.resize(16 * 1024);
-    lingered_ = 0;
     discard();
 }
 
 void Connection::discard() {
-    socket_.async_read_some(asio::buffer(discard_), [self = self()](boost::system::error_code ec, std::size_t n) {
-        self->lingered_ += n;
-        if (ec || self->closed_ || self->lingered_ >= linger_bytes) return self->close();
+    socket_.async_read_some(asio::buffer(discard_), [self = self()](boost::system::error_code ec, std::size_t) {
+        if (ec || self->closed_) return self->close();
         self->discard();
     });
 }

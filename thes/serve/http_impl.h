@@ -59,13 +59,14 @@ private:
     // The answer to the request just read; `close` ends the connection after it.
     void answer(const Reply_ptr& reply, bool close);
     void on_written(boost::system::error_code ec);
-    // Closes after reading what the client still sends, for a while
-    // (`linger_seconds`, `linger_bytes`), so that the answer is not lost
-    // to a reset.
+    // Closes after reading and dropping what the client still sends, for
+    // `linger_seconds` at most, so that the answer is not lost to the
+    // reset that closing on unread bytes sends (a client flooding its
+    // head is still sending when its 431 goes out). Meanwhile it counts
+    // as waiting: it gives way as those do.
     void linger();
     void discard();
-    static constexpr int linger_seconds = 1;
-    static constexpr std::size_t linger_bytes = 64 * 1024;
+    static constexpr int linger_seconds = 2;
     void close();
     // Closes the connection `seconds` from now, unless the deadline is set
     // again first.
@@ -82,7 +83,6 @@ private:
     Reply_ptr reply_;   // the answer being written
     std::string head_;  // its status line and header
     std::string discard_;  // what is read while lingering
-    std::size_t lingered_ = 0;
 };
 
 }  // namespace thes::web

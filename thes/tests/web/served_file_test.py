@@ -100,6 +100,21 @@ def check_changed_in_place(folder):
         c.equal(get(server.url + "/api/browse")[2], old_browse, "and the old tree")
 
 
+def blocked_by_then(pid, seconds):
+    """Waits until the process blocks SIGHUP, SIGINT and SIGTERM."""
+    wanted = (1 << (signal.SIGHUP - 1)) | (1 << (signal.SIGINT - 1)) | (1 << (signal.SIGTERM - 1))
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        try:
+            with open("/proc/%d/status" % pid) as f:
+                for line in f:
+                    if line.startswith("SigBlk:") and int(line.split()[1], 16) & wanted == wanted:
+                        return
+        except OSError:
+            return
+        time.sleep(0.001)
+
+
 def check_start(folder, database):
     fifo = os.path.join(folder, "start.fifo")
     os.mkfifo(fifo)
@@ -113,7 +128,10 @@ def check_start(folder, database):
     for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         p = subprocess.Popen([SERVE, "--db", database, "--", "127.0.0.1:0"], stdout=subprocess.PIPE,
                              stderr=subprocess.PIPE, text=True)
-        time.sleep(0.05)  # starting: opening the database, or just serving
+        # Once its first instructions have taken the signals (before them
+        # the system's default ends it), while it opens the database or
+        # just after.
+        blocked_by_then(p.pid, 5)
         p.send_signal(sig)
         try:
             p.communicate(timeout=2)
