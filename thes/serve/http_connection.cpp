@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <ctime>
 
@@ -107,6 +108,7 @@ void Connection::on_head(boost::system::error_code ec) {
     server_.connections.busy(*this);
     ++deadline_set_;
     timer_.cancel();
+    head_only_ = false;
     const Http_server::Handlers& h = server_.handlers;
     if (ec) {
         if (const int status = status_of_failure(ec)) return answer(h.error(status), true);
