@@ -227,7 +227,9 @@ THES_BENCH = @if [ -x "$(BIN)/thes_bench" ]; then \
 
 # The load test of thes --serve, run by `make bench` after thes's
 # benchmark and by `make bench-serve`: the e-text converted and loaded in
-# a scratch folder of the build, then thes/bench/serve_load.sh.
+# a scratch folder of the build, then thes/bench/serve_load.sh, then a
+# word's page against nginx (thes/bench/serve_nginx.sh; skipped without
+# nginx: Debian's nginx-light).
 SERVE_BENCH = @if ! command -v wrk > /dev/null; then \
 	    echo "no wrk (Debian: apt-get install wrk): the load test of thes --serve is skipped"; \
 	elif [ -x "$(BIN)/thes" ]; then \
@@ -236,5 +238,6 @@ SERVE_BENCH = @if ! command -v wrk > /dev/null; then \
 	    converter="$$(cd "$(BIN)" && pwd)/thes2qz" && (cd "$(BUILD_DIR)/serve-bench" && "$$converter" > /dev/null) && \
 	    "$(BIN)/qz2sqlite" "$(BUILD_DIR)/serve-bench" > /dev/null && \
 	    thes/bench/serve_load.sh "$(BIN)/thes" "$(BUILD_DIR)/serve-bench/thesaurus.sqlite" $(SERVE_SECONDS) && \
+	    thes/bench/serve_nginx.sh "$(BIN)/thes" "$(BUILD_DIR)/serve-bench/thesaurus.sqlite" && \
 	    rm -rf "$(BUILD_DIR)/serve-bench"; \
 	else echo "thes is not built (CMake found no SQLite3): the load test of thes --serve is skipped"; fi

@@ -3,8 +3,17 @@
 
 namespace thes::web {
 
-std::optional<Cached> Cache::find(std::uint64_t generation, const std::string& address) {
-    std::shared_future<std::optional<Cached>> other;
+Reply_ptr Cache::peek(std::uint64_t generation, const std::string& address) {
+    const std::lock_guard lock(mutex_);
+    if (generation != generation_) return nullptr;
+    const auto it = at_.find(address);
+    if (it == at_.end()) return nullptr;
+    order_.splice(order_.begin(), order_, it->second);
+    return it->second->second;
+}
+
+Reply_ptr Cache::find(std::uint64_t generation, const std::string& address) {
+    std::shared_future<Reply_ptr> other;
     {
         const std::lock_guard lock(mutex_);
         if (generation == generation_)
@@ -16,16 +25,16 @@ std::optional<Cached> Cache::find(std::uint64_t generation, const std::string& a
         if (const auto it = reading_.find(key); it != reading_.end()) {
             other = it->second;
         } else {
-            std::promise<std::optional<Cached>>& promise = promises_[key];
+            std::promise<Reply_ptr>& promise = promises_[key];
             reading_[key] = promise.get_future().share();
-            return std::nullopt;  // this request reads it
+            return nullptr;  // this request reads it
         }
     }
     // Another request reads it; when it could not, this one reads it too.
     return other.get();
 }
 
-void Cache::settle(std::uint64_t generation, const std::string& address, const std::optional<Cached>& answer) {
+void Cache::settle(std::uint64_t generation, const std::string& address, const Reply_ptr& answer) {
     const auto key = std::make_pair(generation, address);
     const auto it = promises_.find(key);
     if (it == promises_.end()) return;
@@ -36,13 +45,13 @@ void Cache::settle(std::uint64_t generation, const std::string& address, const s
 
 void Cache::forgo(std::uint64_t generation, const std::string& address) {
     const std::lock_guard lock(mutex_);
-    settle(generation, address, std::nullopt);
+    settle(generation, address, nullptr);
 }
 
-void Cache::keep(std::uint64_t generation, const std::string& address, const Cached& answer) {
+void Cache::keep(std::uint64_t generation, const std::string& address, const Reply_ptr& answer) {
     const std::lock_guard lock(mutex_);
     settle(generation, address, answer);
-    const std::size_t size = address.size() + answer.body.size();
+    const std::size_t size = address.size() + answer->body.size();
     if (size > most_bytes_ / 16) return;  // one answer never takes much of it
     if (generation < generation_) return;  // read from a file already replaced
     if (generation > generation_) {
@@ -60,7 +69,7 @@ void Cache::keep(std::uint64_t generation, const std::string& address, const Cac
 
 void Cache::forget_oldest() {
     const Entry& last = order_.back();
-    bytes_ -= last.first.size() + last.second.body.size();
+    bytes_ -= last.first.size() + last.second->body.size();
     at_.erase(last.first);
     order_.pop_back();
 }

@@ -1,6 +1,6 @@
 // The answers already given, by address, for the file they were read
-// from: the database never changes while a file is open, so an answer
-// stays true until a new file replaces it. Bounded in entries and bytes;
+// from (its generation, shelf.h): an answer stays true until the file at
+// the path changes or another replaces it. Bounded in entries and bytes;
 // the least recently used goes first; safe to use from many threads.
 // Requests for an address whose answer another request is reading wait
 // for that one, rather than all reading it at once.
@@ -11,35 +11,32 @@
 #include <list>
 #include <map>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <unordered_map>
 
-namespace thes::web {
+#include "reply.h"
 
-struct Cached {
-    int status = 200;
-    std::string type;  // the Content-Type
-    std::string body;
-};
+namespace thes::web {
 
 class Cache {
 public:
     Cache(std::size_t entries, std::size_t bytes) : most_entries_(entries), most_bytes_(bytes) {}
+    // The answer kept at the address, or null; never waits.
+    Reply_ptr peek(std::uint64_t generation, const std::string& address);
     // The answer at the address: kept, or read by another request in the
-    // meantime (waiting for it); none when the caller is to read it, and
+    // meantime (waiting for it); null when the caller is to read it, and
     // then it must call `keep` or `forgo` for the address.
-    std::optional<Cached> find(std::uint64_t generation, const std::string& address);
-    void keep(std::uint64_t generation, const std::string& address, const Cached& answer);
+    Reply_ptr find(std::uint64_t generation, const std::string& address);
+    void keep(std::uint64_t generation, const std::string& address, const Reply_ptr& answer);
     // The answer read is not to be kept (an error): the requests waiting
     // for it read it themselves.
     void forgo(std::uint64_t generation, const std::string& address);
 
 private:
     // Says to the requests waiting for the address what was read.
-    void settle(std::uint64_t generation, const std::string& address, const std::optional<Cached>& answer);
+    void settle(std::uint64_t generation, const std::string& address, const Reply_ptr& answer);
 
-    using Entry = std::pair<std::string, Cached>;
+    using Entry = std::pair<std::string, Reply_ptr>;
     void forget_oldest();
 
     const std::size_t most_entries_, most_bytes_;
@@ -49,8 +46,8 @@ private:
     std::list<Entry> order_;  // the most recently used first
     std::unordered_map<std::string, std::list<Entry>::iterator> at_;
     // The addresses being read, by generation and address.
-    std::map<std::pair<std::uint64_t, std::string>, std::shared_future<std::optional<Cached>>> reading_;
-    std::map<std::pair<std::uint64_t, std::string>, std::promise<std::optional<Cached>>> promises_;
+    std::map<std::pair<std::uint64_t, std::string>, std::shared_future<Reply_ptr>> reading_;
+    std::map<std::pair<std::uint64_t, std::string>, std::promise<Reply_ptr>> promises_;
 };
 
 }  // namespace thes::web

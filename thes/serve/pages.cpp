@@ -28,8 +28,7 @@ std::string word_link(const std::string& word, const std::vector<std::string>& k
     const std::string shown = shown_word(word);
     const bool lit = std::find(keys.begin(), keys.end(), qz::lookup_key(shown)) != keys.end();
     const std::string text = lit ? "<strong>" + escape(shown) + "</strong>" : escape(shown);
-    // A word that is no address of its own ("." or "..") stays text.
-    if (qz::lookup_key(shown).empty() || shown == "." || shown == "..") return text;
+    if (qz::lookup_key(shown).empty()) return text;
     return "<a href=\"" + word_address(shown) + "\">" + text + "</a>";
 }
 
@@ -73,7 +72,13 @@ std::string group_html(const Group& g, const std::vector<bool>& marked, const st
     return out + "</p>\n";
 }
 
-std::string word_address(const std::string& word) { return "/word/" + percent_encode(word); }
+std::string word_address(const std::string& word) {
+    // A path that browsers would change ("/word/." is "/word/" to them,
+    // "%2E" a dot too) or that the server refuses carries the word in
+    // the query instead.
+    const std::string path = "/word/" + word;
+    return clean_path(path) && clean_text(word) ? "/word/" + percent_encode(word) : "/word?w=" + percent_encode(word);
+}
 std::string head_address(const std::string& number) { return "/head/" + percent_encode(number); }
 std::string node_address(std::size_t node) { return node ? "/browse/" + std::to_string(node) : "/browse"; }
 

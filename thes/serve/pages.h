@@ -20,7 +20,9 @@ namespace thes::web {
 std::string page(const std::string& title, const std::string& typed, const std::string& main,
                  const std::string& json_address);
 
-// The address of a word's, head's or node's page.
+// The address of a word's, head's or node's page: /word/WORD, or
+// /word?w=WORD for a word that no path can carry ("." and "..", one with a
+// segment "." or "..", a backslash).
 std::string word_address(const std::string& word);
 std::string head_address(const std::string& number);
 std::string node_address(std::size_t node);

@@ -1,7 +1,8 @@
 // The server's parts that need no server: escaping and the checks of a
-// request's text (a table of cases), and the cache of answers (its
-// bounds, a new file, and requests for one address waiting for the one
-// that reads it).
+// request's text (a table of cases), the decoding of a request's target
+// and the address of every word (each word of the real e-text routed
+// back to itself), and the cache of answers (its bounds, a new file, and
+// requests for one address waiting for the one that reads it).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,7 +12,11 @@
 #include <thread>
 
 #include "cache.h"
+#include "form.h"
 #include "html.h"
+#include "pages.h"
+#include "support.h"
+#include "thes_data.h"
 
 namespace {
 
@@ -38,7 +43,54 @@ TEST(Html, PathsAndTextsThatAreServedOrNot) {
     EXPECT_FALSE(clean_text("tab\there"));
 }
 
-Cached answer(const std::string& body) { return {200, "text/plain", body}; }
+TEST(Form, QueryValuesAsFormsSendThem) {
+    const Target t = parse_target("/api/suggest?q=fast=light&a=fast%3Dlight&b=matter+of+fact&&w&x=%&q=second&y=a%2Bb%2");
+    EXPECT_EQ(t.path, "/api/suggest");
+    EXPECT_EQ(t.param("q"), "fast=light");  // the first of a name
+    EXPECT_EQ(t.param("a"), "fast=light");
+    EXPECT_EQ(t.param("b"), "matter of fact");
+    EXPECT_EQ(t.param("w"), "");
+    EXPECT_EQ(t.param("x"), "%");
+    EXPECT_EQ(t.param("y"), "a+b%2");
+    EXPECT_EQ(parse_target("/word/a+b%2Fc%zz").path, "/word/a+b/c%zz");  // '+' is itself in a path
+}
+
+// Where a word's address leads: the path or the query the server reads
+// it from.
+std::string routed_word(const std::string& address) {
+    const Target t = parse_target(address);
+    if (!clean_path(t.path)) return "(refused)";
+    if (t.path == "/word") return t.param("w");
+    return t.path.starts_with("/word/") ? t.path.substr(6) : "(elsewhere)";
+}
+
+TEST(Addresses, EveryWordHasOneThatLeadsToIt) {
+    const std::pair<const char*, const char*> words[] = {
+        {"light", "/word/light"},     {".", "/word?w=."},        {"..", "/word?w=.."},   {"../x", "/word?w=..%2Fx"},
+        {"/", "/word/%2F"},           {"%", "/word/%25"},        {"a\\b", "/word?w=a%5Cb"}, {"fast=light", "/word/fast%3Dlight"},
+        {"a+b", "/word/a%2Bb"},       {"matter of fact", "/word/matter%20of%20fact"}, {"...", "/word/..."},
+    };
+    for (const auto& [word, address] : words) {
+        EXPECT_EQ(word_address(word), address);
+        EXPECT_EQ(routed_word(word_address(word)), word);
+    }
+    const std::filesystem::path real = qz_test::real_database_folder();
+    if (real.empty()) GTEST_SKIP() << "no real e-text (../shared is absent): its words are not tried";
+    thes::Thesaurus t((real / "thesaurus.sqlite").string());
+    std::size_t words_tried = 0;
+    t.each_key_row([&](std::string_view row) {
+        for (std::size_t at = 0; at < row.size();) {
+            const std::size_t end = std::min(row.find('\n', at), row.size());
+            const std::string key(row.substr(at, end - at));
+            EXPECT_EQ(routed_word(word_address(key)), key);
+            ++words_tried;
+            at = end + 1;
+        }
+    });
+    EXPECT_GT(words_tried, 50000u) << words_tried;
+}
+
+Reply_ptr answer(const std::string& body) { return make_reply(200, "text/plain", body); }
 
 TEST(Cache, KeepsTheLatestWithinItsBoundsForOneFile) {
     Cache cache(3, 1 << 20);

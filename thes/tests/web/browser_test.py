@@ -2,8 +2,9 @@
 selenium) on the sample's database: search and submit, a suggestion
 clicked, a word link followed, "/" to the search box, browse down to a
 head, its opposite beside it, a miss, the JSON addresses read back in the
-page, a phone's width and a wide screen, dark mode; and a database whose
-words hold <script>, quotes and ampersands, checked in the DOM.
+page, a phone's width and a wide screen, dark mode; a database whose
+words hold <script>, quotes and ampersands, checked in the DOM; and one
+whose words are ".", ".." and others that no path segment carries.
 
     browser_test.py THES THES2QZ QZ2SQLITE SAMPLE.asc"""
 
@@ -12,7 +13,8 @@ import sqlite3
 import sys
 
 from browser import Browser, missing
-from serving import SKIP, Checks, Programs, Scratch, Server, make_database, sample_bytes
+from serving import (SKIP, WORDS_WITHOUT_A_PATH, Checks, Programs, Scratch, Server, make_database, sample_bytes,
+                     words_without_a_path)
 
 programs = Programs(sys.argv)
 why = missing()
@@ -20,6 +22,7 @@ if why:
     print("skipped: " + why)
     sys.exit(SKIP)
 
+from selenium.common.exceptions import WebDriverException  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
 from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
@@ -49,11 +52,13 @@ def hostile_database(folder):
 
 
 def wait_for(driver, condition, what, seconds=15):
+    # The page being left may go away while it is looked at: its elements
+    # stale, its document gone.
     try:
-        WebDriverWait(driver, seconds).until(lambda d: condition(d))
+        WebDriverWait(driver, seconds, ignored_exceptions=[WebDriverException]).until(lambda d: condition(d))
         return True
-    except Exception:
-        c.check(False, "waited for " + what + " at " + driver.current_url)
+    except Exception as e:
+        c.check(False, "waited for %s at %s: %s" % (what, driver.current_url, type(e).__name__))
         return False
 
 
@@ -193,6 +198,24 @@ def check_hostile_words(b, folder):
             c.check(status == 200 and answer["lookups"][0]["word"] == word, "its JSON holds it: %r" % (answer,))
 
 
+def check_words_without_a_path(b, folder):
+    """".", "..", "/", "%" and "../x" typed in the search box, and their
+    links followed: each ends on its own page, which the browser does not
+    rewrite."""
+    with Server(programs, words_without_a_path(programs, os.path.join(folder, "dots"))) as server:
+        d = b.driver
+        for _, word in WORDS_WITHOUT_A_PATH:
+            d.get(server.url + "/")
+            d.find_element(By.ID, "q").send_keys(word, Keys.ENTER)
+            wait_for(d, lambda d: d.find_element(By.TAG_NAME, "h1").text == word, "the page of %r searched" % word)
+            c.check(d.find_elements(By.CSS_SELECTOR, "section.head"), "%r found, at %s" % (word, path_of(d)))
+            d.get(server.url + "/head/1")
+            d.find_element(By.CSS_SELECTOR, "article[aria-label=Entry]").find_element(By.LINK_TEXT, word).click()
+            wait_for(d, lambda d: d.find_element(By.TAG_NAME, "h1").text == word, "the page of %r's link" % word)
+            status, answer = fetch_json(d, "/api/" + path_of(d))
+            c.check(status == 200 and answer["lookups"][0]["word"] == word, "the JSON of %r: %r" % (word, answer))
+
+
 with Scratch() as folder:
     database = make_database(programs, os.path.join(folder, "sample"), sample_bytes(programs))
     browser = Browser()
@@ -203,6 +226,7 @@ with Scratch() as folder:
             check_json_read_back(browser, server.url)
             check_dark_mode(browser, server.url)
         check_hostile_words(browser, folder)
+        check_words_without_a_path(browser, folder)
     finally:
         browser.quit()
 c.finish()

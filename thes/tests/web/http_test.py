@@ -1,11 +1,16 @@
 """thes --serve over plain HTTP, end to end on the sample's database: the
 JSON at /api/ is byte for byte what thes --json prints, the pages answer
 with their statuses, hostile requests get a short 4xx page and leave the
-server up, every answer has its security headers, a database replaced
-while the server runs gives whole answers, and the server stops cleanly.
+server up, every answer has its security headers, query values are read
+as forms send them, every word has an address that answers ("." and ".."
+included), a database replaced while the server runs gives whole
+answers, and the server stops cleanly.
 
     http_test.py THES THES2QZ QZ2SQLITE SAMPLE.asc"""
 
+import html
+import http.client
+import json
 import os
 import signal
 import socket
@@ -14,7 +19,8 @@ import sys
 import threading
 import urllib.parse
 
-from serving import Checks, Programs, Scratch, Server, get, make_database, sample_bytes
+from serving import (WORDS_WITHOUT_A_PATH, Checks, Programs, Scratch, Server, get, make_database, sample_bytes,
+                     words_without_a_path)
 
 programs = Programs(sys.argv)
 c = Checks()
@@ -186,6 +192,44 @@ def check_replaced_database(folder):
     c.equal(wrong, [], "answers while the database was replaced")
 
 
+def check_form_values(server):
+    """Query values as HTML forms send them: '+' a blank, a name from its
+    value at the first '=' only, %3D a '=' of the value."""
+    for query, word in [("q=fast=light", "fast=light"), ("q=fast%3Dlight", "fast=light"), ("q=matter+of+fact", "matter of fact"),
+                        ("q=a%2Bb", "a+b"), ("x=1&q=fact&q=being", "fact"), ("q=%", "%"), ("q=100%25", "100%")]:
+        status, _, body = get(server.url + "/api/suggest?" + query)
+        c.check(status == 200 and json.loads(body)["word"] == word, "%s: %r" % (query, body))
+    status, headers, _ = raw_head(server, "/search?q=fast=light")
+    c.equal((status, headers.get("Location")), (303, "/word/fast%3Dlight"), "the search for fast=light")
+
+
+def raw_head(server, path):
+    """(status, headers, body) without following a redirect."""
+    connection = http.client.HTTPConnection("127.0.0.1", server.port, timeout=30)
+    connection.request("GET", path)
+    r = connection.getresponse()
+    answer = (r.status, {k: v for k, v in r.getheaders()}, r.read())
+    connection.close()
+    return answer
+
+
+def check_every_word_has_an_address(folder):
+    database = words_without_a_path(programs, os.path.join(folder, "dots"))
+    addresses = {".": "/word?w=.", "..": "/word?w=..", "/": "/word/%2F", "%": "/word/%25", "../x": "/word?w=..%2Fx"}
+    with Server(programs, database) as server:
+        for _, word in WORDS_WITHOUT_A_PATH:
+            status, headers, _ = raw_head(server, "/search?q=" + urllib.parse.quote(word, safe=""))
+            to = headers.get("Location", "")
+            c.equal((status, to), (303, addresses[word]), "the search for %r" % word)
+            status, _, body = get(server.url + to)
+            c.check(status == 200 and ("<h1>%s</h1>" % html.escape(word, quote=False)).encode() in body,
+                    "the page of %r at %s: %d" % (word, to, status))
+            c.check(('href="%s"' % addresses[word]).encode() in get(server.url + "/head/1")[2],
+                    "links to %r" % word)
+            status, _, body = get(server.url + "/api" + to)
+            c.check(status == 200 and body == thes_json(database, [word])[1], "the JSON of %r at /api%s" % (word, to))
+
+
 def check_start_and_stop(database):
     with Server(programs, database) as server:
         c.check(server.first_line.startswith("thes: serving " + database + " at http://127.0.0.1:"), server.first_line)
@@ -220,8 +264,10 @@ with Scratch() as folder:
         check_pages(server)
         check_hostile_requests(server)
         check_headers(server)
+        check_form_values(server)
         status, out, err = server.stop()
         c.equal((status, err), (0, ""), "the server stops cleanly after all that")
     check_start_and_stop(database)
+    check_every_word_has_an_address(folder)
     check_replaced_database(folder)
 c.finish()

@@ -7,6 +7,7 @@ import os
 import select
 import shutil
 import signal
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -33,6 +34,22 @@ def make_database(programs, folder, etext_bytes):
     subprocess.run([programs.thes2qz], cwd=folder, check=True, stdout=subprocess.DEVNULL, timeout=120)
     subprocess.run([programs.qz2sqlite], cwd=folder, check=True, stdout=subprocess.DEVNULL, timeout=120)
     return os.path.join(folder, "thesaurus.sqlite")
+
+
+# Words of the sample renamed to words that no path segment can carry
+# (browsers drop the segments "." and ".."), or that a path must escape.
+WORDS_WITHOUT_A_PATH = [("being", "."), ("existence", ".."), ("presence", "/"), ("reality", "%"), ("fact", "../x")]
+
+
+def words_without_a_path(programs, folder):
+    """A load of the sample whose words include ".", "..", "/", "%" and "../x"."""
+    database = make_database(programs, folder, sample_bytes(programs))
+    db = sqlite3.connect(database)
+    for old, new in WORDS_WITHOUT_A_PATH:
+        db.execute("UPDATE objects SET name = ?, key = ? WHERE key = ?", (new, new, old))
+    db.commit()
+    db.close()
+    return database
 
 
 def sample_bytes(programs):
