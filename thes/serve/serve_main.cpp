@@ -21,6 +21,7 @@
 #include <string_view>
 #include <thread>
 
+#include "printable.h"
 #include "qz_db.h"
 #include "site.h"
 #include "thes_data.h"
@@ -122,6 +123,7 @@ int main(int argc, char** argv) {
     }
 
     qz::Database::many_threads();
+    const std::string shown = qz::printable(db);
     // The database is read once before anything listens, so that one that
     // is no thesaurus is told at once, as the command tells it; what is
     // not a regular file is refused before SQLite opens it.
@@ -130,13 +132,14 @@ int main(int argc, char** argv) {
         close(thes::web::open_regular(db, identity));
         thes::Thesaurus check(db);
     } catch (const thes::web::Not_regular& e) {
-        std::fprintf(stderr, "thes: cannot read %s: %s.\n", db.c_str(), e.what());
+        std::fprintf(stderr, "thes: cannot read %s: %s.\n", shown.c_str(), e.what());
         std::_Exit(2);
     } catch (const thes::Not_thesaurus& e) {
-        std::fprintf(stderr, "thes: %s is not a thesaurus database: %s.\n", db.c_str(), e.what());
+        std::fprintf(stderr, "thes: %s is not a thesaurus database: %s.\n", shown.c_str(),
+                     qz::printable(e.what()).c_str());
         std::_Exit(2);
     } catch (const qz::Db_error& e) {
-        std::fprintf(stderr, "thes: cannot read %s: %s\n", db.c_str(), e.what());
+        std::fprintf(stderr, "thes: cannot read %s: %s\n", shown.c_str(), qz::printable(e.what()).c_str());
         std::_Exit(2);
     }
     {
@@ -147,7 +150,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "thes: cannot listen on %s: %s\n", thes::listen_url(at, at.port).c_str(), why.c_str());
             std::_Exit(2);
         }
-        std::printf("thes: serving %s at %s (Ctrl-C stops)\n", db.c_str(), thes::listen_url(at, port).c_str());
+        std::printf("thes: serving %s at %s (Ctrl-C stops)\n", shown.c_str(), thes::listen_url(at, port).c_str());
         std::fflush(stdout);
         // A signal that came before the server runs stops it at once.
         if (!stopper.serving(&site)) site.stop();

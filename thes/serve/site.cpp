@@ -111,6 +111,11 @@ Reply_ptr Site::failure(const std::exception_ptr& e) {
         return error(503, "Service unavailable", std::string("The database cannot be read: ") + e.what() + ".");
     } catch (const Not_thesaurus& e) {
         return error(503, "Service unavailable", std::string("The database is not a thesaurus database: ") + e.what() + ".");
+    } catch (const Over_budget&) {
+        return error(503, "Service unavailable",
+                     "The answer went past the budget of a request (" +
+                         std::to_string(Thesaurus::request_steps / 1000000) +
+                         " million steps of the database): this database was made to loop or is far too large.");
     } catch (const qz::Db_error& e) {
         return error(503, "Service unavailable", std::string("The database cannot be read: ") + e.what());
     } catch (const std::bad_alloc&) {

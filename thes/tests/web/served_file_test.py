@@ -2,14 +2,17 @@
 path is refused with 503 at once and blocks nothing (a regular file put
 back is served again, SIGTERM still stops it); a file copied over the
 served one in place, or truncated, is noticed at the next request and
-served whole, caches dropped; thes-serve named a FIFO is refused at
-once, and a signal that comes before it serves stops it, status 0.
+served whole, caches dropped; a request that goes past its budget (a
+view made to loop for ever) is answered 503 and the server goes on;
+thes-serve named a FIFO is refused at once, and a signal that comes
+before it serves stops it, status 0.
 
     served_file_test.py THES THES2QZ QZ2SQLITE SAMPLE.asc"""
 
 import os
 import shutil
 import signal
+import sqlite3
 import subprocess
 import sys
 import time
@@ -100,6 +103,22 @@ def check_changed_in_place(folder):
         c.equal(get(server.url + "/api/browse")[2], old_browse, "and the old tree")
 
 
+def check_over_budget(folder, database):
+    crafted = os.path.join(folder, "endless.sqlite")
+    shutil.copyfile(database, crafted)
+    endless = "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) "
+    with sqlite3.connect(crafted) as db:
+        db.executescript("DROP VIEW relatedness; DROP VIEW places; DROP VIEW place_ids; "
+                         "CREATE VIEW place_ids(word, seq, head_id, group_id, segment_id) AS " + endless +
+                         "SELECT 'x', n, 0, 0, 0 FROM r; CREATE VIEW relatedness AS SELECT 1;")
+    with Server(programs, crafted) as server:
+        for _ in range(2):
+            status, body, seconds = timed(server, "/related?a=fact&b=truth")
+            c.check(status == 503 and b"budget" in body and seconds < 5,
+                    "a request past its budget: %d in %.2f s" % (status, seconds))
+        c.equal(get(server.url + "/api/word/fact")[0], 200, "and the server goes on")
+
+
 def blocked_by_then(pid, seconds):
     """Waits until the process blocks SIGHUP, SIGINT and SIGTERM."""
     wanted = (1 << (signal.SIGHUP - 1)) | (1 << (signal.SIGINT - 1)) | (1 << (signal.SIGTERM - 1))
@@ -146,5 +165,6 @@ with Scratch() as folder:
     database = make_database(programs, os.path.join(folder, "sample"), sample_bytes(programs))
     check_start(folder, database)
     check_changed_in_place(folder)
+    check_over_budget(folder, database)
     check_fifo_swapped_in(folder, database)
 c.finish()
