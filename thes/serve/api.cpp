@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "lookup_key.h"
+#include "pages.h"
 #include "thes_json.h"
 
 namespace thes::web {
@@ -51,6 +52,10 @@ std::string offers_json(const std::string& typed, const std::vector<std::string>
     out["word"] = typed;
     out["key"] = qz::lookup_key(typed);
     out["offers"] = offers;
+    // Each offer's page, as the site's links give it.
+    nlohmann::ordered_json addresses = nlohmann::ordered_json::array();
+    for (const std::string& o : offers) addresses.push_back(word_address(o));
+    out["addresses"] = std::move(addresses);
     return json_document(out);
 }
 

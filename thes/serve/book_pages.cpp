@@ -1,8 +1,10 @@
 // The pages of the book: a head's whole entry beside its opposite, with
 // its neighbours; the tree of classes and headings down to the heads.
 #include <cctype>
+#include <set>
 
 #include "html.h"
+#include "notes.h"
 #include "pages.h"
 
 namespace thes::web {
@@ -30,14 +32,29 @@ std::string cross_reference(const std::string& ref) {
 }
 
 // A whole entry, as `thes --head N` prints it: title, path, descriptions,
-// cross references, every group.
+// cross references, every group (the first of each part of speech with an
+// id that references name), the heads that refer to it.
 std::string entry_html(const Entry& e, const Book& book, const char* heading, const char* label) {
     std::string out = std::string("<article class=\"entry\" aria-label=\"") + label + "\">\n<" + heading + ">" +
                       "<a href=\"" + head_address(e.head.number) + "\">#" + escape(e.head.number) + " " +
                       escape(e.head.names) + "</a></" + heading + ">\n" + path_links(book, e.head);
     for (const std::string& d : e.descriptions) out += "<p class=\"description\">[" + escape(d) + "]</p>\n";
     for (const std::string& r : e.cross_refs) out += "<p class=\"see\">see also: " + cross_reference(r) + "</p>\n";
-    for (const Group& g : e.groups) out += group_html(g, {}, {});
+    std::set<std::string> named;  // the parts of speech whose first group has its id
+    for (const Group& g : e.groups)
+        out += group_html(g, {}, {}, e.head.number, named.insert(g.pos).second ? paragraph_id(e.head.number, g.pos) : "");
+    if (e.left_out)
+        out += "<p class=\"count\">" + std::to_string(e.left_out) +
+               (e.left_out == 1 ? " obsolete word left out" : " obsolete words left out") + "</p>\n";
+    if (!e.referred_from.empty()) {
+        out += "<p class=\"referred\">Referred to from: ";
+        for (std::size_t i = 0; i < e.referred_from.size(); ++i) {
+            const Head& h = e.referred_from[i];
+            out += (i ? ", " : "") + std::string("<a href=\"") + head_address(h.number) + "\">#" + escape(h.number) + " " +
+                   escape(h.names) + "</a>";
+        }
+        out += "</p>\n";
+    }
     return out + "</article>\n";
 }
 

@@ -7,6 +7,7 @@
 
 #include "html.h"
 #include "lookup_key.h"
+#include "notes.h"
 
 namespace thes::web {
 namespace {
@@ -45,7 +46,7 @@ std::string head_title(const Head& h) { return h.number.empty() ? h.name : "#" +
 std::string head_section(const Head_places& h, const std::vector<std::string>& keys, const Book& book) {
     std::string out = "<section class=\"head\">\n<h2><a href=\"" + head_address(h.head.number) + "\">" +
                       escape(head_title(h.head)) + "</a></h2>\n" + path_links(book, h.head);
-    for (const Marked_group& g : marked_groups(h)) out += group_html(*g.group, g.marked, keys);
+    for (const Marked_group& g : marked_groups(h)) out += group_html(*g.group, g.marked, keys, h.head.number);
     return out + "</section>\n";
 }
 
@@ -58,15 +59,30 @@ std::string miss_html(const std::string& asked, const std::vector<std::string>& 
 }  // namespace
 
 // A group: its label, then its segments; `marked` says which segments
-// are the word's own, `keys` which words are highlighted.
-std::string group_html(const Group& g, const std::vector<bool>& marked, const std::vector<std::string>& keys) {
-    std::string out = "<p class=\"group\"><span class=\"label\">" + escape(group_label(g)) + "</span> ";
+// are the word's own, `keys` which words are highlighted. A word is
+// followed by its labels and the references that follow it.
+std::string group_html(const Group& g, const std::vector<bool>& marked, const std::vector<std::string>& keys,
+                       const std::string& head, const std::string& id) {
+    std::string out = "<p class=\"group\"" + (id.empty() ? std::string() : " id=\"" + escape(id) + "\"") +
+                      "><span class=\"label\">" + escape(group_label(g)) + "</span> ";
     for (std::size_t s = 0; s < g.segments.size(); ++s) {
         const bool mark = s < marked.size() && marked[s];
-        std::string words;
-        for (std::size_t i = 0; i < g.segments[s].words.size(); ++i)
-            words += (i ? ", " : "") + word_link(g.segments[s].words[i], keys);
-        out += mark ? "<mark>" + words + "</mark>" : words;
+        const Segment& segment = g.segments[s];
+        std::string items;
+        auto references_after = [&](std::size_t count) {
+            for (const Reference& r : segment.refs)
+                if (std::min(r.after, segment.words.size()) == count)
+                    if (const std::string shown = reference_html(r, head); !shown.empty())
+                        items += count == 0 ? shown + " " : " " + shown;  // before the first word, or after its word
+        };
+        references_after(0);
+        for (std::size_t i = 0; i < segment.words.size(); ++i) {
+            items += (i ? ", " : "") + word_link(segment.words[i], keys);
+            for (const Word_label& l : segment.labels_of(i)) items += " " + label_tag(l);
+            references_after(i + 1);
+        }
+        if (items.ends_with(' ')) items.pop_back();
+        out += mark ? "<mark>" + items + "</mark>" : items;
         out += s + 1 < g.segments.size() ? "; " : ".";
     }
     return out + "</p>\n";
@@ -77,29 +93,32 @@ std::string word_address(const std::string& word) {
     // "%2E" a dot too) or that the server refuses carries the word in
     // the query instead.
     const std::string path = "/word/" + word;
-    return clean_path(path) && clean_text(word) ? "/word/" + percent_encode(word) : "/word?w=" + percent_encode(word);
+    return kept(clean_path(path) && clean_text(word) ? "/word/" + percent_encode(word)
+                                                     : "/word?w=" + percent_encode(word));
 }
-std::string head_address(const std::string& number) { return "/head/" + percent_encode(number); }
-std::string node_address(std::size_t node) { return node ? "/browse/" + std::to_string(node) : "/browse"; }
+std::string head_address(const std::string& number) { return kept("/head/" + percent_encode(number)); }
+std::string node_address(std::size_t node) { return kept(node ? "/browse/" + std::to_string(node) : "/browse"); }
 
 std::string page(const std::string& title, const std::string& typed, const std::string& main,
-                 const std::string& json_address) {
+                 const std::string& json_address, const std::string& controls) {
     std::string out =
         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
         "<meta name=\"color-scheme\" content=\"light dark\">\n<title>" + escape(title) +
         " · thes</title>\n<link rel=\"stylesheet\" href=\"/static/thes.css\">\n"
         "<script src=\"/static/thes.js\" defer></script>\n</head>\n<body>\n<header>\n"
-        "<a class=\"home\" href=\"/\">thes</a>\n"
-        "<form class=\"search\" role=\"search\" action=\"/search\" method=\"get\">\n"
+        "<a class=\"home\" href=\"" + kept("/") + "\">thes</a>\n"
+        "<form class=\"search\" role=\"search\" action=\"/search\" method=\"get\">\n" +
+        (hiding_obsolete() ? std::string("<input type=\"hidden\" name=\"") + modern_parameter + "\" value=\"1\">\n" : "") +
         "<label for=\"q\">Word</label>\n"
         "<input id=\"q\" name=\"q\" type=\"search\" value=\"" + escape(typed) +
         "\" autocomplete=\"off\" spellcheck=\"false\" aria-controls=\"offers\" aria-describedby=\"keys\">\n"
         "<button type=\"submit\">Look up</button>\n"
         "<ul id=\"offers\" aria-label=\"Words to look up\"></ul>\n"
         "<p id=\"keys\" class=\"hint\">Press / to search.</p>\n</form>\n"
-        "<nav aria-label=\"Site\"><a href=\"/browse\">Browse</a> <a href=\"/related\">Relatedness</a></nav>\n"
-        "</header>\n<main>\n" + main + "</main>\n<footer>\n";
+        "<nav aria-label=\"Site\"><a href=\"" + node_address(0) + "\">Browse</a> <a href=\"" + kept("/related") +
+        "\">Relatedness</a></nav>\n"
+        "</header>\n<main>\n" + controls + main + "</main>\n<footer>\n";
     if (!json_address.empty())
         out += "<p>This answer as JSON: <a href=\"" + json_address + "\">" + escape(json_address) + "</a></p>\n";
     return out + "<p>The 1911 edition of Roget's Thesaurus.</p>\n</footer>\n</body>\n</html>\n";
@@ -122,7 +141,9 @@ std::string word_main(const Answer& a, const Book& book) {
     if (l.kind == Lookup::Kind::miss) return out + miss_html(l.asked, l.suggestions);
     std::size_t places = 0;
     for (const Head_places& h : l.heads) places += h.places.size();
-    const std::string count = plural(places, "place", "places") + " in " + plural(l.heads.size(), "head", "heads");
+    const std::string count =
+        plural(places, "place", "places") + " in " + plural(l.heads.size(), "head", "heads") +
+        (l.left_out ? "; " + plural(l.left_out, "obsolete word", "obsolete words") + " left out" : "");
     out += "<p class=\"answer\">";
     switch (l.kind) {
     case Lookup::Kind::word:
@@ -148,7 +169,10 @@ std::string word_main(const Answer& a, const Book& book) {
 
 std::string related_main(const Answer* a, const std::string& first, const std::string& second, const Book& book) {
     std::string out = "<h1>Relatedness</h1>\n"
-                      "<form class=\"related\" action=\"/related\" method=\"get\">\n"
+                      "<form class=\"related\" action=\"/related\" method=\"get\">\n" +
+                      (hiding_obsolete() ? std::string("<input type=\"hidden\" name=\"") + modern_parameter +
+                                               "\" value=\"1\">\n"
+                                         : "") +
                       "<label for=\"a\">First word</label> <input id=\"a\" name=\"a\" value=\"" + escape(first) +
                       "\">\n<label for=\"b\">Second word</label> <input id=\"b\" name=\"b\" value=\"" +
                       escape(second) + "\">\n<button type=\"submit\">Compare</button>\n</form>\n";

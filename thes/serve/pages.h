@@ -16,13 +16,15 @@
 namespace thes::web {
 
 // A whole page: the title, the text of the search box, the main part,
-// and the address of the same answer as JSON ("" for none).
+// the address of the same answer as JSON ("" for none), and what stands
+// above the main part (the switch of obsolete words, notes.h).
 std::string page(const std::string& title, const std::string& typed, const std::string& main,
-                 const std::string& json_address);
+                 const std::string& json_address, const std::string& controls = "");
 
 // The address of a word's, head's or node's page: /word/WORD, or
 // /word?w=WORD for a word that no path can carry ("." and "..", one with a
-// segment "." or "..", a backslash).
+// segment "." or "..", a backslash); each with the reader's choice of
+// obsolete words kept (notes.h).
 std::string word_address(const std::string& word);
 std::string head_address(const std::string& number);
 std::string node_address(std::size_t node);
@@ -37,9 +39,12 @@ std::string home_main(const Book& book);
 // A short page for what cannot be served: "Not found", "Bad request", ...
 std::string error_main(int status, const std::string& why);
 
-// A group: its label, then its segments, words as links; `marked` says
-// which segments are between marks, `keys` which words are highlighted.
-std::string group_html(const Group& group, const std::vector<bool>& marked, const std::vector<std::string>& keys);
+// A group: its label, then its segments, words as links, each followed by
+// its labels and references (notes.h); `marked` says which segments are
+// between marks, `keys` which words are highlighted; `head` is the number
+// of its head, `id` the group's id on the page ("" for none).
+std::string group_html(const Group& group, const std::vector<bool>& marked, const std::vector<std::string>& keys,
+                       const std::string& head, const std::string& id = "");
 
 // A head's path of headings as links to the book's nodes.
 std::string path_links(const Book& book, const Head& head);

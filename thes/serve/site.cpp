@@ -11,6 +11,7 @@
 #include "api.h"
 #include "html.h"
 #include "lookup_key.h"
+#include "notes.h"
 #include "pages.h"
 #include "qz_db.h"
 #include "thes_json.h"
@@ -32,9 +33,12 @@ const Reply_ptr css_reply = make_reply(200, "text/css; charset=utf-8", style_she
 const Reply_ptr js_reply = make_reply(200, "text/javascript; charset=utf-8", script);
 
 Reply_ptr html(int status, const std::string& title, const std::string& typed, const std::string& main,
-               const std::string& json_address = "") {
-    return make_reply(status, html_type, page(title, typed, main, json_address));
+               const std::string& json_address = "", const std::string& controls = "") {
+    return make_reply(status, html_type, page(title, typed, main, json_address, controls));
 }
+
+// Whether the request asks for obsolete words to be left out.
+bool hides_obsolete(const Target& target) { return target.param(modern_parameter) == "1"; }
 
 Reply_ptr error(int status, const std::string& title, const std::string& why, std::string headers = "") {
     return make_reply(status, html_type, page(title, "", error_main(status, why), ""), std::move(headers));
@@ -147,6 +151,7 @@ Site::Routed Site::route(const std::string& raw) const {
             return r;
         }
     if (t.path == "/search") {
+        const Hiding_obsolete choice(hides_obsolete(t));
         const std::string& q = t.param("q");
         const std::string to = qz::lookup_key(q).empty() ? "/" : word_address(q);
         r.reply = make_reply(303, html_type,
@@ -158,6 +163,7 @@ Site::Routed Site::route(const std::string& raw) const {
     // The address as the cache knows it: the path and the values that count.
     r.address = t.path;
     for (const char* name : {"q", "a", "b", "w"}) (r.address += '\n') += t.param(name);
+    r.address += hides_obsolete(t) ? "\nmodern" : "\n";
     return r;
 }
 
@@ -212,27 +218,31 @@ Reply_ptr Site::answer(const Target& target, Shelf::Lease& lease) {
     Thesaurus& t = lease.thesaurus();
     Morphology& morphology = lease.morphology();
     const Book& book = lease.book();
+    // Every address of the page keeps the reader's choice.
+    const bool modern = hides_obsolete(target);
+    const Hiding_obsolete choice(modern);
+    const std::string controls = obsolete_switch(path, target.params);
     if (route == "/" && !api) return html(200, "The 1911 Roget's Thesaurus", "", home_main(book));
     if (route.starts_with("/word/") || route == "/word") {
         const std::string word = route == "/word" ? target.param("w") : route.substr(6);
         if (qz::lookup_key(word).empty()) return error(400, "Bad request", "There is nothing to look up in that word.");
-        const Answer a = thes::answer(t, morphology, {Request::Mode::words, {word}});
+        const Answer a = thes::answer(t, morphology, {Request::Mode::words, {word}, modern});
         const int status = a.found ? 200 : 404;
         if (api) return make_reply(status, json_type, answer_json(a));
-        return html(status, word, word, word_main(a, book), "/api" + word_address(word));
+        return html(status, word, word, word_main(a, book), "/api" + word_address(word), controls);
     }
     if (route.starts_with("/head/") && route.size() > 6 && route.find('/', 6) == std::string::npos) {
         const std::string number = route.substr(6);
-        const Answer a = thes::answer(t, morphology, {Request::Mode::head, {number}});
+        const Answer a = thes::answer(t, morphology, {Request::Mode::head, {number}, modern});
         const int status = a.found ? 200 : 404;
         if (api) return make_reply(status, json_type, answer_json(a));
         const std::optional<std::size_t> at = book.head(number);
         std::optional<Answer> opposite;
         if (at)
             if (const auto o = book.opposite(*at, morphology))
-                opposite = thes::answer(t, morphology, {Request::Mode::head, {book.heads()[*o].number}});
+                opposite = thes::answer(t, morphology, {Request::Mode::head, {book.heads()[*o].number}, modern});
         return html(status, a.entry ? "#" + number + " " + a.entry->head.names : "#" + number, "",
-                    head_main(a, book, at, opposite ? &*opposite : nullptr), "/api" + head_address(number));
+                    head_main(a, book, at, opposite ? &*opposite : nullptr), "/api" + head_address(number), controls);
     }
     if (route == "/browse" || route.starts_with("/browse/")) {
         std::size_t node = 0;
@@ -253,7 +263,7 @@ Reply_ptr Site::answer(const Target& target, Shelf::Lease& lease) {
         const int status = r.found ? 200 : 404;
         if (api) return make_reply(status, json_type, answer_json(r));
         return html(status, a + " and " + b, "", related_main(&r, a, b, book),
-                    "/api/related?a=" + percent_encode(a) + "&b=" + percent_encode(b));
+                    kept("/api/related?a=" + percent_encode(a) + "&b=" + percent_encode(b)));
     }
     if (api && route == "/suggest") {
         const std::string& q = target.param("q");

@@ -22,7 +22,8 @@ c = Checks()
 with open(axe, encoding="utf-8") as f:
     axe_source = f.read()
 
-PAGES = ["/", "/word/fact", "/word/matter%20of%20fact", "/word/went", "/word/beign", "/head/1", "/head/4",
+PAGES = ["/", "/word/fact", "/word/matter%20of%20fact", "/word/went", "/word/beign", "/word/metaphysics",
+         "/word/fact?modern=1", "/head/1", "/head/4",
          "/browse", "/browse/1", "/related", "/related?a=being&b=nonbeing", "/related?a=being&b=nothingg", "/nowhere"]
 
 

@@ -84,7 +84,7 @@ def check_search_and_links(b, url):
     heads = [e.text for e in d.find_elements(By.CSS_SELECTOR, "section.head h2")]
     c.equal(heads, ["#3 Truth-Fact", "#1 Being"], "the heads in the command's order")
     marked = [e.text for e in d.find_elements(By.TAG_NAME, "mark")]
-    c.equal(marked, ["fact", "fact, matter of fact"], "the word's segments marked")
+    c.equal(marked, ["fact (see #1 Being)", "fact, matter of fact"], "the word's segments marked")
     # "/" focuses the search box.
     d.find_element(By.TAG_NAME, "body").send_keys("/")
     c.equal(d.switch_to.active_element.get_attribute("id"), "q", "/ focuses the box")

@@ -97,9 +97,10 @@ def check_pages(server):
     status, _, body = get(server.url + "/api/suggest?q=lght")
     c.check(status == 200 and b'"offers":["light"' not in body and b'"word":"lght"' in body, "suggestions: " + body.decode())
     status, _, body = get(server.url + "/api/suggest?q=beign")
-    c.equal(body, b'{"word":"beign","key":"beign","offers":["being","have being","be"]}\n', "the offers of a miss")
+    c.equal(body, b'{"word":"beign","key":"beign","offers":["being","have being","be"],'
+                  b'"addresses":["/word/being","/word/have%20being","/word/be"]}\n', "the offers of a miss")
     status, _, body = get(server.url + "/api/suggest?q=went")
-    c.equal(body, b'{"word":"went","key":"went","offers":["go"]}\n', "the offers of an inflected form")
+    c.equal(body, b'{"word":"went","key":"went","offers":["go"],"addresses":["/word/go"]}\n', "the offers of an inflected form")
 
 
 def check_hostile_requests(server):
