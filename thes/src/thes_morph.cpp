@@ -81,4 +81,59 @@ std::vector<std::string> Morphology::antonyms(const std::string& key) {
     return found;
 }
 
+std::vector<std::string> Morphology::adjectives(const std::string& key) {
+    std::vector<std::string> found;
+    if (key.empty() || key.size() > longest_word || !available()) return found;
+    const std::lock_guard lock(library);
+    Word word(key);
+    // Each sense of the adverb; a pertainym is a pointer from one word of
+    // the sense's set (pfrm, from 1; 0 for all of them) to one word of an
+    // adjective's set (pto), or to all of it.
+    SynsetPtr senses = findtheinfo_ds(word.text, ADV, PERTPTR, ALLSENSES);
+    for (SynsetPtr sense = senses; sense; sense = sense->nextss)
+        for (int p = 0; p < sense->ptrcount; ++p) {
+            if (sense->ptrtyp[p] != PERTPTR || (sense->pfrm[p] != 0 && sense->pfrm[p] != sense->whichword)) continue;
+            char none[] = "";
+            SynsetPtr adjective = read_synset(sense->ppos[p], sense->ptroff[p], none);
+            for (int i = 0; adjective && i < adjective->wcount; ++i) {
+                if (sense->pto[p] != 0 && i + 1 != sense->pto[p]) continue;
+                std::string w = adjective->words[i];
+                std::replace(w.begin(), w.end(), '_', ' ');
+                // An adjective may be marked "(a)" or "(p)" for where it stands.
+                if (const std::size_t mark = w.find('('); mark != std::string::npos) w.resize(mark);
+                w = qz::lookup_key(w);
+                if (!w.empty() && w != key && std::find(found.begin(), found.end(), w) == found.end())
+                    found.push_back(std::move(w));
+            }
+            if (adjective) free_synset(adjective);
+        }
+    if (senses) free_syns(senses);
+    return found;
+}
+
+bool Morphology::is_base_form(const std::string& key, const std::string& form) {
+    const std::vector<std::string> bases = base_forms(form);
+    return std::find(bases.begin(), bases.end(), key) != bases.end();
+}
+
+std::vector<std::string> inflections(const std::string& key) {
+    std::vector<std::string> forms;
+    if (key.size() < 2 || key.size() > longest_word) return forms;
+    auto add = [&](std::string form) {
+        if (form != key && std::find(forms.begin(), forms.end(), form) == forms.end()) forms.push_back(std::move(form));
+    };
+    auto vowel = [](char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u'; };
+    const char last = key.back(), before = key[key.size() - 2];
+    const std::string stem = key.substr(0, key.size() - 1);
+    for (const char* suffix : {"s", "es", "ed", "ing", "er", "est"}) add(key + suffix);
+    if (last == 'e')  // love: loves, loved, loving, later, latest
+        for (const char* suffix : {"d", "r", "st", "ing"}) add((suffix[0] == 'i' ? stem : key) + suffix);
+    if (last == 'y' && !vowel(before))  // carry: carries, carried; happy: happier, happiest
+        for (const char* suffix : {"ies", "ied", "ier", "iest"}) add(stem + suffix);
+    if (!vowel(last) && last != 'w' && last != 'x' && last != 'y' && vowel(before) &&
+        (key.size() < 3 || !vowel(key[key.size() - 3])))  // big: bigger, biggest; run: running
+        for (const char* suffix : {"ed", "ing", "er", "est"}) add(key + last + suffix);
+    return forms;
+}
+
 }  // namespace thes
