@@ -7,6 +7,7 @@
 
 #include "html.h"
 #include "lookup_key.h"
+#include "related/related_text.h"
 
 namespace thes::web {
 namespace {
@@ -125,7 +126,11 @@ std::string word_main(const Answer& a, const Book& book) {
         if (!l.see_also.empty()) out += "; see also: " + links(l.see_also);
         break;
     case Lookup::Kind::base_forms:
+    case Lookup::Kind::inflected_forms:
         out += "Not in the thesaurus; showing " + links(l.shown) + ": " + count;
+        break;
+    case Lookup::Kind::adjective:
+        out += "Not in the thesaurus; showing its adjective " + links(l.shown) + ": " + count;
         break;
     case Lookup::Kind::phrases:
         out += "Not in the thesaurus on its own; showing the " +
@@ -156,7 +161,7 @@ std::string related_main(const Answer* a, const std::string& first, const std::s
     }
     const Relation& r = *a->relation;
     out += "<p class=\"score\"><strong>" + escape(first) + "</strong> and <strong>" + escape(second) +
-           "</strong>: <data value=\"" + std::to_string(r.score) + "\">" + std::to_string(r.score) + "</data></p>\n<p>";
+           "</strong>: <data value=\"" + score_text(r.score) + "\">" + score_text(r.score) + "</data></p>\n<p>";
     std::string where = where_they_meet(r);
     where[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(where[0])));
     out += escape(where) + ".</p>\n";

@@ -8,6 +8,7 @@
 // repeated group title was given ("#2") is left out of its label.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,11 +46,16 @@ std::string show_lookup(const Lookup& lookup, const Style& style);
 std::string show_short(const Lookup& lookup, const Style& style);
 std::string show_miss(const std::string& asked, const std::vector<std::string>& suggestions);
 std::string show_entry(const Entry& entry, const Style& style);
-// Where two related words meet, as a sentence without its full stop
-// ("they meet under the heading -I- LIGHT IN GENERAL").
-std::string where_they_meet(const Relation& relation);
-std::string show_relation(const std::string& asked1, const std::string& asked2, const Relation& relation,
-                          const Style& style);
+// The parts of the layouts, for the answers of relatedness too
+// (related/related_text.h). One group: its label, then its segments;
+// `marked` tells which segments are between asterisks, `keys` which words
+// are highlighted.
+void show_group(std::string& out, const Group& group, const std::vector<bool>& marked,
+                const std::vector<std::string>& keys, const Style& style);
+// Which segments of `group` are marked: those at `segments`.
+std::vector<bool> marked_at(const Group& group, std::initializer_list<std::size_t> segments);
+// A head's number and names, then the headings above it.
+void show_head(std::string& out, const Head& head, const Style& style);
 
 // A path segment or query value of an address: every byte but A-Z a-z
 // 0-9 - . _ ~ as %XX (the server's links, the SKOS export's IRIs).
