@@ -74,7 +74,7 @@ void write_file(const fs::path& path, const std::string& bytes) {
 }
 
 void copy_sample_outputs(const fs::path& folder) {
-    for (const char* name : {"class1.QZ", "class2.qz", "remarks.qz", "words.qz", "out_dict.txt", "out_comp.txt"})
+    for (const char* name : {"class1.QZ", "class2.qz", "remarks.qz", "words.qz", "out_dict.txt", "out_comp.txt", "out_stre.txt"})
         fs::copy_file(fs::path(SAMPLE_OUTPUTS_DIR) / name, folder / name);
 }
 
