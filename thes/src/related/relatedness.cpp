@@ -178,13 +178,13 @@ bool Relatedness::relate(const std::vector<std::string>& keys1, const std::vecto
             meetings.push_back(m);
         }
     // Heads that the book links, where no pair meets as close as that.
-    if (best < Level::heads) {
+    if (best <= Level::heads) {
         std::size_t i = 0;
         for (const Ids& a : first)
             for (const Ids& b : second) {
                 Meeting& m = meetings[i++];
                 std::int64_t from = 0;
-                if (a.head == b.head) continue;
+                if (a.head == b.head || m.level >= Level::heads) continue;
                 static const std::string cross_reference = "cross reference";
                 const std::string how = link(a.head, b.head, from);
                 if (how.empty()) continue;
