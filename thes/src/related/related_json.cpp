@@ -2,6 +2,7 @@
 #include "related/related_json.h"
 
 #include <cmath>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 
 #include "thes_json.h"
@@ -13,7 +14,9 @@ using Json = nlohmann::ordered_json;
 
 // The score, where they meet, and the keys of the two places that scored.
 void add_score(Json& out, const Relation& r) {
-    out["score"] = std::round(r.score * 100) / 100;
+    // A whole score as an integer (18), else to two decimals (18.5).
+    const double score = std::round(r.score * 100) / 100;
+    out["score"] = score == std::floor(score) ? Json(static_cast<std::int64_t>(score)) : Json(score);
     out["shared"] = r.shared;
     out["meets"] = r.meets.empty() ? Json(nullptr) : Json(r.meets);
     out["place"] = r.place.empty() ? Json(nullptr) : Json(r.place);

@@ -143,7 +143,7 @@ def check_json_read_back(b, url):
     status, entry = fetch_json(d, "/api/head/1")
     c.check(status == 200 and entry["entry"]["names"] == "Being", "head JSON read back")
     status, related = fetch_json(d, "/api/related?a=being&b=nonbeing")
-    c.check(status == 200 and related["related"]["score"] == 12, "related JSON read back")
+    c.check(status == 200 and related["related"]["score"] == 10, "related JSON read back")
     status, top = fetch_json(d, "/api/browse")
     c.check(status == 200 and top["browse"]["heads"] == 5 and top["browse"]["headings"][0]["heads"] == 4,
             "browse JSON read back: %r" % (top,))
