@@ -106,6 +106,11 @@ bool Opposites::pair(std::size_t a, std::size_t b, Morphology& morphology) const
     return antonym_of(names_a, names_b) || antonym_of(names_b, names_a);
 }
 
+bool Opposites::marked(std::size_t h) const {
+    return std::any_of(marked_.begin(), marked_.end(),
+                       [&](const auto& pair) { return pair.first == numbers_[h] || pair.second == numbers_[h]; });
+}
+
 std::optional<std::size_t> Opposites::opposite(std::size_t h, Morphology& morphology) const {
     for (const auto& [from, to] : marked_) {
         const std::string& other = from == numbers_[h] ? to : to == numbers_[h] ? from : "";

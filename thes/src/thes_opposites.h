@@ -50,6 +50,8 @@ public:
     const std::vector<std::int64_t>& ids() const { return ids_; }
     // The place of the head with this number, if any.
     std::optional<std::size_t> place(const std::string& number) const;
+    // Whether the e-text marks the head at place h as one of a pair.
+    bool marked(std::size_t h) const;
     // The head that forms a pair with the head at place h, if any.
     std::optional<std::size_t> opposite(std::size_t h, Morphology& morphology) const;
 

@@ -27,11 +27,20 @@ constexpr const char* number_sql =
     "SELECT arg2_text FROM statements WHERE arg1_object = ?1 AND link <> 'In' AND link = 'Ref' ORDER BY id LIMIT 1";
 constexpr const char* name_sql = "SELECT name FROM objects WHERE id = ?1";
 constexpr const char* has_refs_sql = "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'segment_refs'";
-// The heads whose segments refer to a head.
+// The segments that refer to a head, by their names, which begin with
+// their head's name and a backslash ("Motion.264\\V\\1\\move").
 constexpr const char* referrers_sql =
-    "SELECT DISTINCT p.parent_id FROM segment_refs AS r JOIN objects AS sg ON sg.id = r.segment_id "
-    "JOIN objects AS g ON g.id = sg.parent_id JOIN objects AS p ON p.id = g.parent_id "
+    "SELECT sg.name FROM segment_refs AS r JOIN objects AS sg ON sg.id = r.segment_id "
     "WHERE r.target_id = ?1 AND r.kind = 'head'";
+
+// A head's statement Ref (its place in the order of the e-text) and number;
+// the heads before and after it.
+constexpr const char* ref_sql =
+    "SELECT id, arg2_text FROM statements WHERE arg1_object = ?1 AND link <> 'In' AND link = 'Ref' ORDER BY id LIMIT 1";
+constexpr const char* next_sql =
+    "SELECT arg1_object FROM statements NOT INDEXED WHERE id > ?1 AND link = 'Ref' ORDER BY id LIMIT 1";
+constexpr const char* previous_sql =
+    "SELECT arg1_object FROM statements NOT INDEXED WHERE id < ?1 AND link = 'Ref' ORDER BY id DESC LIMIT 1";
 
 constexpr const char* class_numerals[] = {"I", "II", "III", "IV", "V", "VI"};
 
@@ -95,7 +104,7 @@ const std::vector<Relatedness::Heading>& Relatedness::headings(std::int64_t head
     return at->second;
 }
 
-const std::vector<std::int64_t>& Relatedness::referrers(std::int64_t head) {
+const std::vector<std::string>& Relatedness::referrers(std::int64_t head) {
     auto [at, added] = referrers_.try_emplace(head);
     if (!added) return at->second;
     if (!has_refs_) {
@@ -106,44 +115,106 @@ const std::vector<std::int64_t>& Relatedness::referrers(std::int64_t head) {
     if (!*has_refs_) return at->second;
     qz::Query& q = t_.query(referrers_sql);
     q.integer(1, head);
-    while (q.row()) at->second.push_back(q.column_integer(0));
+    while (q.row()) at->second.push_back(q.column_text(0));
     return at->second;
 }
 
-std::optional<std::int64_t> Relatedness::opposite(std::int64_t head) {
-    auto [at, added] = opposite_.try_emplace(head);
+Relatedness::Head_order& Relatedness::order(std::int64_t head) {
+    auto [at, added] = order_.try_emplace(head);
     if (!added) return at->second;
-    if (!opposites_) opposites_ = std::make_unique<Opposites>(t_);
-    const std::vector<std::int64_t>& ids = opposites_->ids();
-    const auto place = std::find(ids.begin(), ids.end(), head);
-    if (place != ids.end())
-        if (const auto o = opposites_->opposite(static_cast<std::size_t>(place - ids.begin()), morphology_))
-            at->second = ids[*o];
+    qz::Query& q = t_.query(ref_sql);
+    q.integer(1, head);
+    while (q.row()) {
+        at->second.ref = q.column_integer(0);
+        at->second.number = q.column_text(1);
+    }
     return at->second;
+}
+
+std::int64_t Relatedness::neighbour(std::int64_t head, bool next) {
+    Head_order& h = order(head);
+    std::int64_t& known = next ? h.next : h.previous;
+    if (known < 0) {
+        known = 0;
+        qz::Query& q = t_.query(next ? next_sql : previous_sql);
+        q.integer(1, h.ref);
+        while (q.row()) known = q.column_integer(0);
+    }
+    return known;
+}
+
+Pairing_head Relatedness::pairing_head(std::int64_t head) {
+    Pairing_head p;
+    p.names = name(head);
+    if (const std::string suffix = "." + order(head).number; p.names.ends_with(suffix))
+        p.names.resize(p.names.size() - suffix.size());
+    const std::vector<Heading>& above = headings(head);
+    if (!above.empty()) p.node = above.front().id;
+    return p;
+}
+
+bool Relatedness::opposites(std::int64_t a, std::int64_t b) {
+    // A pair that the e-text marks, wherever the two stand; a head it marks
+    // has no other opposite.
+    if (!marked_) marked_ = marked_opposites(t_);
+    const std::string& number_a = order(a).number;
+    const std::string& number_b = order(b).number;
+    bool marked = false;
+    for (const auto& [x, y] : *marked_) {
+        if ((x == number_a && y == number_b) || (x == number_b && y == number_a)) return true;
+        marked = marked || x == number_a || y == number_a || x == number_b || y == number_b;
+    }
+    if (marked) return false;
+    // Else two neighbours under one heading, the earlier paired with the
+    // later as in the book: counted from the first of their run of
+    // neighbours that pair by name.
+    const auto& above_a = headings(a);
+    const auto& above_b = headings(b);
+    if (above_a.empty() || above_b.empty() || above_a.front().id != above_b.front().id) return false;
+    std::int64_t first = a, second = b;
+    if (neighbour(a, true) != b) {
+        if (neighbour(b, true) != a) return false;
+        std::swap(first, second);
+    }
+    std::vector<std::int64_t> run = {first, second};
+    auto pairs = [this](const std::vector<std::int64_t>& heads, std::size_t at) {
+        const Opposites o(heads, std::vector<std::string>(heads.size()), {},
+                          [this, &heads](std::size_t i) { return pairing_head(heads[i]); });
+        return o.opposite(at, morphology_) == at + 1;
+    };
+    while (true) {
+        const std::int64_t before = neighbour(run.front(), false);
+        if (before == 0 || !pairs({before, run.front()}, 0)) break;
+        run.insert(run.begin(), before);
+    }
+    return pairs(run, run.size() - 2);
 }
 
 std::string Relatedness::link(std::int64_t a, std::int64_t b, std::int64_t& from) {
     for (const auto& [x, y] : {std::pair{a, b}, std::pair{b, a}}) {
-        const std::vector<std::int64_t>& r = referrers(y);
-        if (std::find(r.begin(), r.end(), x) != r.end()) {
+        const std::vector<std::string>& r = referrers(y);
+        if (r.empty()) continue;
+        const std::string prefix = name(x) + "\\";
+        if (std::any_of(r.begin(), r.end(), [&](const std::string& segment) { return segment.starts_with(prefix); })) {
             from = x;
             return "cross reference";
         }
     }
-    if (opposite(a) == b) {
+    if (opposites(a, b)) {
         from = a;
         return "opposites";
     }
     return "";
 }
 
-std::string Relatedness::name(std::int64_t id) {
-    if (id < 0) return "CLASS " + std::string(class_numerals[-id - 1]);
+const std::string& Relatedness::name(std::int64_t id) {
+    auto [at, added] = names_.try_emplace(id);
+    if (!added) return at->second;
+    if (id < 0) return at->second = "CLASS " + std::string(class_numerals[-id - 1]);
     qz::Query& q = t_.query(name_sql);
     q.integer(1, id);
-    std::string result;
-    while (q.row()) result = q.column_text(0);
-    return result;
+    while (q.row()) at->second = q.column_text(0);
+    return at->second;
 }
 
 bool Relatedness::relate(const std::vector<std::string>& keys1, const std::vector<std::string>& keys2,

@@ -19,7 +19,8 @@
 //
 // A Relatedness reads what it needs when it first needs it, and keeps it
 // for the next pair of words: the headings of each head, which heads
-// refer to it, and each head's opposite.
+// refer to it, and its neighbours in the order of the e-text (only
+// neighbours, and the pairs the e-text marks, can be opposites).
 #pragma once
 
 #include <cstdint>
@@ -76,17 +77,26 @@ private:
     // How the book links two heads: "cross reference", "opposites" or "";
     // `from` receives the head that refers (the first for opposites).
     std::string link(std::int64_t a, std::int64_t b, std::int64_t& from);
-    const std::vector<std::int64_t>& referrers(std::int64_t head);
-    std::optional<std::int64_t> opposite(std::int64_t head);
-    std::string name(std::int64_t id);
+    const std::vector<std::string>& referrers(std::int64_t head);
+    struct Head_order {
+        std::int64_t ref = 0;  // its Ref statement
+        std::string number;
+        std::int64_t previous = -1, next = -1;  // the heads beside it (0: none), -1 until read
+    };
+    Head_order& order(std::int64_t head);
+    std::int64_t neighbour(std::int64_t head, bool next);
+    Pairing_head pairing_head(std::int64_t head);
+    bool opposites(std::int64_t a, std::int64_t b);
+    const std::string& name(std::int64_t id);
 
     Thesaurus& t_;
     Morphology& morphology_;
     std::optional<bool> has_refs_;
-    std::unique_ptr<Opposites> opposites_;
+    std::optional<std::vector<std::pair<std::string, std::string>>> marked_;
     std::map<std::int64_t, std::vector<Heading>> headings_;
-    std::map<std::int64_t, std::vector<std::int64_t>> referrers_;
-    std::map<std::int64_t, std::optional<std::int64_t>> opposite_;
+    std::map<std::int64_t, std::vector<std::string>> referrers_;  // the names of the segments
+    std::map<std::int64_t, std::string> names_;
+    std::map<std::int64_t, Head_order> order_;
 };
 
 }  // namespace thes
