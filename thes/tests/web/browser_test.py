@@ -135,6 +135,22 @@ def check_browse_and_opposite(b, url):
     d.set_window_size(1280, 900)
 
 
+def check_synonym_question(b, url):
+    # The relatedness form with options in its second field: the options
+    # ranked in a table, best first, a miss last with its suggestions.
+    d = b.driver
+    d.get(url + "/related")
+    d.find_element(By.ID, "a").send_keys("being")
+    d.find_element(By.ID, "b").send_keys("motion, existence, nothingg")
+    d.find_element(By.CSS_SELECTOR, "form.related button").click()
+    wait_for(d, lambda d: d.find_elements(By.CSS_SELECTOR, "table.choices tbody tr"), "the ranked options")
+    c.equal(d.find_element(By.CSS_SELECTOR, "main p.score").text, "being: existence", "the answer")
+    rows = [[cell.text for cell in row.find_elements(By.TAG_NAME, "td")[:3]]
+            for row in d.find_elements(By.CSS_SELECTOR, "table.choices tbody tr")]
+    c.equal(rows, [["1", "existence", "18"], ["2", "motion", "0"], ["-", "nothingg", "-"]], "the options ranked")
+    c.check(d.find_elements(By.CSS_SELECTOR, "main .miss a"), "the missing option's suggestions")
+
+
 def check_json_read_back(b, url):
     d = b.driver
     d.get(url + "/")
@@ -201,6 +217,7 @@ with Scratch() as folder:
             check_search_and_links(browser, server.url)
             check_browse_and_opposite(browser, server.url)
             check_json_read_back(browser, server.url)
+            check_synonym_question(browser, server.url)
             check_dark_mode(browser, server.url)
         check_hostile_words(browser, folder)
     finally:

@@ -55,6 +55,9 @@ def check_json_is_the_commands(server, database):
         ("/api/head/99", ["--head", "99"]),       # no such head: 404
         ("/api/related?a=being&b=nonbeing", ["--related", "being", "nonbeing"]),
         ("/api/related?a=being&b=nothingg", ["--related", "being", "nothingg"]),
+        # Options separated by commas: a synonym question, as --choose.
+        ("/api/related?a=being&b=" + q("motion, existence,nothingg"), ["--choose", "being", "motion", "existence", "nothingg"]),
+        ("/api/related?a=beign&b=" + q("motion, existence"), ["--choose", "beign", "motion", "existence"]),
     ]
     for path, args in cases:
         status, headers, body = get(server.url + path)
