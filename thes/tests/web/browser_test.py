@@ -128,7 +128,8 @@ def check_browse_and_opposite(b, url):
     entry = d.find_element(By.CSS_SELECTOR, "article[aria-label=Entry]")
     opposite = d.find_element(By.CSS_SELECTOR, "article[aria-label=Opposite]")
     c.check(opposite.location["y"] > entry.location["y"] + 50, "the opposite under the head on a phone")
-    for address in ["/", "/word/being", "/head/1", "/browse", "/related?a=being&b=nonbeing", "/word/beign"]:
+    for address in ["/", "/word/being", "/head/1", "/browse", "/related?a=being&b=nonbeing",
+                    "/related?a=being&b=motion,existence,nothingg", "/word/beign"]:
         d.get(url + address)
         width = d.execute_script("return [document.documentElement.scrollWidth, window.innerWidth]")
         c.check(width[0] <= width[1], "%s fits a phone's width: %r" % (address, width))
