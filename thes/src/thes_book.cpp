@@ -23,7 +23,7 @@ constexpr const char* words_sql =
     "WHERE s.link <> 'In' AND s.link IN ('N', 'V', 'Adj', 'Adv', 'Int', 'Phr') GROUP BY p.parent_id";
 }  // namespace
 
-Book::Book(Thesaurus& t) : opposites_({}, {}, {}, {}) {
+Book::Book(Thesaurus& t) : opposites_({}, {}, {}) {
     nodes_.push_back({});
     std::map<std::int64_t, std::size_t> head_at;
     qz::Query& q = t.query(heads_sql);
@@ -78,13 +78,9 @@ Book::Book(Thesaurus& t) : opposites_({}, {}, {}, {}) {
             if (n == 0) break;
         }
     }
-    std::vector<std::int64_t> ids;
     std::vector<std::string> numbers;
-    for (const Book_head& h : heads_) {
-        ids.push_back(h.id);
-        numbers.push_back(h.number);
-    }
-    opposites_ = Opposites(std::move(ids), std::move(numbers), marked_opposites(t), [this](std::size_t h) {
+    for (const Book_head& h : heads_) numbers.push_back(h.number);
+    opposites_ = Opposites(std::move(numbers), marked_opposites(t), [this](std::size_t h) {
         return Pairing_head{heads_[h].names, static_cast<std::int64_t>(heads_[h].node)};
     });
 }

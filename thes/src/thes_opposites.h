@@ -12,9 +12,10 @@
 // of three that match (A B C), A goes with B and C alone, so that each
 // head has one opposite and it has that head as its own.
 //
-// The heads are known by their places in the order of the e-text; what
-// the pairing needs of each (its names and the heading it stands right
-// under) is asked of the caller, only for the heads it looks at.
+// The heads are known by their places in the order of the e-text (all of
+// the book's, or a run of neighbours); what the pairing needs of each (its
+// names and the heading it stands right under) is asked of the caller,
+// only for the heads it looks at.
 #pragma once
 
 #include <cstddef>
@@ -38,20 +39,13 @@ struct Pairing_head {
 
 class Opposites {
 public:
-    // `ids` and `numbers`: the heads' object ids and numbers in the order
-    // of the e-text; `marked`: the pairs of numbers the e-text marks "opp";
-    // `head(i)`: what the pairing needs of the head at place i.
-    Opposites(std::vector<std::int64_t> ids, std::vector<std::string> numbers,
-              std::vector<std::pair<std::string, std::string>> marked, std::function<Pairing_head(std::size_t)> head);
-    // The same, read from the database: the numbers and the marked pairs
-    // at once, each head's names and heading when it is first looked at.
-    explicit Opposites(Thesaurus& t);
-
-    const std::vector<std::int64_t>& ids() const { return ids_; }
+    // `numbers`: the heads' numbers in the order of the e-text; `marked`:
+    // the pairs of numbers the e-text marks "opp"; `head(i)`: what the
+    // pairing needs of the head at place i.
+    Opposites(std::vector<std::string> numbers, std::vector<std::pair<std::string, std::string>> marked,
+              std::function<Pairing_head(std::size_t)> head);
     // The place of the head with this number, if any.
     std::optional<std::size_t> place(const std::string& number) const;
-    // Whether the e-text marks the head at place h as one of a pair.
-    bool marked(std::size_t h) const;
     // The head that forms a pair with the head at place h, if any.
     std::optional<std::size_t> opposite(std::size_t h, Morphology& morphology) const;
 
@@ -59,7 +53,6 @@ private:
     bool pair(std::size_t a, std::size_t b, Morphology& morphology) const;
     bool paired_with_next(std::size_t h, Morphology& morphology) const;
 
-    std::vector<std::int64_t> ids_;
     std::vector<std::string> numbers_;
     std::vector<std::pair<std::string, std::string>> marked_;
     std::function<Pairing_head(std::size_t)> head_;

@@ -178,7 +178,7 @@ bool Relatedness::opposites(std::int64_t a, std::int64_t b) {
     }
     std::vector<std::int64_t> run = {first, second};
     auto pairs = [this](const std::vector<std::int64_t>& heads, std::size_t at) {
-        const Opposites o(heads, std::vector<std::string>(heads.size()), {},
+        const Opposites o(std::vector<std::string>(heads.size()), {},
                           [this, &heads](std::size_t i) { return pairing_head(heads[i]); });
         return o.opposite(at, morphology_) == at + 1;
     };
@@ -190,7 +190,7 @@ bool Relatedness::opposites(std::int64_t a, std::int64_t b) {
     return pairs(run, run.size() - 2);
 }
 
-std::string Relatedness::link(std::int64_t a, std::int64_t b, std::int64_t& from) {
+const char* Relatedness::link(std::int64_t a, std::int64_t b, std::int64_t& from) {
     for (const auto& [x, y] : {std::pair{a, b}, std::pair{b, a}}) {
         const std::vector<std::string>& r = referrers(y);
         if (r.empty()) continue;
@@ -204,7 +204,7 @@ std::string Relatedness::link(std::int64_t a, std::int64_t b, std::int64_t& from
         from = a;
         return "opposites";
     }
-    return "";
+    return nullptr;
 }
 
 const std::string& Relatedness::name(std::int64_t id) {
@@ -248,20 +248,20 @@ bool Relatedness::relate(const std::vector<std::string>& keys1, const std::vecto
             best = std::max(best, m.level);
             meetings.push_back(m);
         }
-    // Heads that the book links, where no pair meets as close as that.
+    // A pair of places of two heads that the book links meets as two heads
+    // of one group do, where it meets no closer in the tree; asked only
+    // when no pair meets closer than that.
     if (best <= Level::heads) {
         std::size_t i = 0;
         for (const Ids& a : first)
             for (const Ids& b : second) {
                 Meeting& m = meetings[i++];
-                std::int64_t from = 0;
                 if (a.head == b.head || m.level >= Level::heads) continue;
-                static const std::string cross_reference = "cross reference";
-                const std::string how = link(a.head, b.head, from);
-                if (how.empty()) continue;
-                m = {Level::heads, how == cross_reference ? "cross reference" : "opposites",
-                     {from, from == a.head ? b.head : a.head}};
-                best = Level::heads;
+                std::int64_t from = 0;
+                if (const char* how = link(a.head, b.head, from)) {
+                    m = {Level::heads, how, {from, from == a.head ? b.head : a.head}};
+                    best = Level::heads;
+                }
             }
     }
     // The first pair at the best level decides what they are; the places

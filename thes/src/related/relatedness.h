@@ -74,9 +74,9 @@ private:
     };
     std::vector<Ids> places(const std::vector<std::string>& keys);
     const std::vector<Heading>& headings(std::int64_t head);
-    // How the book links two heads: "cross reference", "opposites" or "";
-    // `from` receives the head that refers (the first for opposites).
-    std::string link(std::int64_t a, std::int64_t b, std::int64_t& from);
+    // How the book links two heads: "cross reference", "opposites", or
+    // null; `from` receives the head that refers (the first for opposites).
+    const char* link(std::int64_t a, std::int64_t b, std::int64_t& from);
     const std::vector<std::string>& referrers(std::int64_t head);
     struct Head_order {
         std::int64_t ref = 0;  // its Ref statement
