@@ -168,9 +168,7 @@ bool Relatedness::opposites(std::int64_t a, std::int64_t b) {
     // Else two neighbours under one heading, the earlier paired with the
     // later as in the book: counted from the first of their run of
     // neighbours that pair by name.
-    const auto& above_a = headings(a);
-    const auto& above_b = headings(b);
-    if (above_a.empty() || above_b.empty() || above_a.front().id != above_b.front().id) return false;
+    if (pairing_head(a).node != pairing_head(b).node) return false;
     std::int64_t first = a, second = b;
     if (neighbour(a, true) != b) {
         if (neighbour(b, true) != a) return false;
