@@ -5,7 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
+#include <cctype>
+#include <iterator>
 #include <mutex>
 
 #include "lookup_key.h"
@@ -20,8 +21,15 @@ constexpr std::size_t longest_word = 64;
 // The library keeps its state (open files, the place of morphstr's next
 // answer) in globals: one thread at a time uses it.
 std::mutex library;
-// The antonyms of the keys asked for so far, under the same lock.
-std::map<std::string, std::vector<std::string>> antonyms_asked;
+// WordNet's antonyms, by the word as the library matches it, sorted
+// (written at build time by tools/antonyms.cpp).
+struct Antonym {
+    const char* word;
+    const char* antonym;
+};
+constexpr Antonym antonym_table[] = {
+#include "antonyms.inc"
+};
 
 // A key as the library takes it: in a buffer of its own, ended by a NUL.
 struct Word {
@@ -59,24 +67,27 @@ std::vector<std::string> Morphology::base_forms(const std::string& key) {
 }
 
 std::vector<std::string> Morphology::antonyms(const std::string& key) {
-    if (key.empty() || key.size() > longest_word || !available()) return {};
-    const std::lock_guard lock(library);
-    auto [known, added] = antonyms_asked.try_emplace(key);
-    std::vector<std::string>& found = known->second;
-    if (!added) return found;
-    for (const int pos : {NOUN, VERB, ADJ, ADV}) {
-        Word word(key);
-        // Each sense of the word, with the sets of its antonyms linked to it.
-        SynsetPtr senses = findtheinfo_ds(word.text, pos, ANTPTR, ALLSENSES);
-        for (SynsetPtr sense = senses; sense; sense = sense->nextss)
-            for (SynsetPtr antonym = sense->ptrlist; antonym; antonym = antonym->nextss)
-                for (int i = 0; i < antonym->wcount; ++i) {
-                    std::string w = antonym->words[i];
-                    std::replace(w.begin(), w.end(), '_', ' ');
-                    w = qz::lookup_key(w);
-                    if (std::find(found.begin(), found.end(), w) == found.end()) found.push_back(std::move(w));
-                }
-        if (senses) free_syns(senses);
+    std::vector<std::string> found;
+    if (key.empty() || key.size() > longest_word || !available()) return found;
+    // The forms of the key that the library looks up (its getindex): as it
+    // is (lower case, without an adjective marker), underscores as
+    // hyphens, hyphens as underscores, without either, without full stops.
+    std::string as_is = key.substr(0, key.find('('));
+    std::transform(as_is.begin(), as_is.end(), as_is.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::string forms[5] = {as_is, as_is, as_is, "", ""};
+    std::replace(forms[1].begin(), forms[1].end(), '_', '-');
+    std::replace(forms[2].begin(), forms[2].end(), '-', '_');
+    for (const char c : as_is) {
+        if (c != '_' && c != '-') forms[3] += c;
+        if (c != '.') forms[4] += c;
+    }
+    for (int i = 0; i < 5; ++i) {
+        if (forms[i].empty() || (i > 0 && forms[i] == forms[0])) continue;
+        const auto [from, to] = std::equal_range(std::begin(antonym_table), std::end(antonym_table), Antonym{forms[i].c_str(), ""},
+                                                 [](const Antonym& a, const Antonym& b) { return std::strcmp(a.word, b.word) < 0; });
+        for (auto it = from; it != to; ++it)
+            if (std::find(found.begin(), found.end(), it->antonym) == found.end()) found.emplace_back(it->antonym);
     }
     return found;
 }

@@ -29,8 +29,9 @@ public:
     std::vector<std::string> base_forms(const std::string& key);
     // The lookup keys of WordNet's antonyms of a key, in every part of
     // speech: every word of each antonym's set of synonyms ("light":
-    // dark, darkness, heavy, ...); none when the data are not available.
-    // Each key is asked of the library once a process.
+    // dark, darkness, heavy, ...), as the library gives them; none when the
+    // data are not available. They come from a table taken from WordNet's
+    // data at build time (tools/antonyms.cpp), searched in memory.
     std::vector<std::string> antonyms(const std::string& key);
     // The lookup keys of the adjectives that WordNet gives as an adverb's
     // pertainyms, the words it is derived from ("haphazardly": haphazard);

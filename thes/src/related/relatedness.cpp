@@ -180,6 +180,9 @@ bool Relatedness::opposites(std::int64_t a, std::int64_t b) {
                           [this, &heads](std::size_t i) { return pairing_head(heads[i]); });
         return o.opposite(at, morphology_) == at + 1;
     };
+    // They must pair by name; the heads before them then decide whether the
+    // earlier is already paired with its own neighbour.
+    if (!pairs(run, 0)) return false;
     while (true) {
         const std::int64_t before = neighbour(run.front(), false);
         if (before == 0 || !pairs({before, run.front()}, 0)) break;
