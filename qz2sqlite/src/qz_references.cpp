@@ -126,8 +126,8 @@ void Loader::State::write_references() {
                          "the converter could not read what this reference names");
             break;
         }
-        rows.segment_ref(segment, ref.after, kind_text(ref.kind), ref.target, target, ref.gloss, trace_file,
-                         ref.line);
+        rows.segment_ref(segment, objects.facts(segment).parent, ref.after, ref.words_before, kind_text(ref.kind),
+                         ref.target, target, ref.gloss, trace_file, ref.line);
     }
 }
 
@@ -136,12 +136,16 @@ void Loader::State::write_labels() {
     struct Places {
         std::uint32_t count = 0;
         std::uint32_t segment = 0;
+        std::uint32_t number = 0;  // in the segment, from 1
         std::uint64_t seq = 0;
     };
     std::vector<Places> places(objects.size() + 1);
-    for (std::size_t s = 0; s < trace_segments.size(); ++s)
-        for (const Trace_word& w : trace_segments[s].words)
-            if (places[w.word].count++ == 0) places[w.word] = {1, static_cast<std::uint32_t>(s), w.seq};
+    for (std::size_t s = 0; s < trace_segments.size(); ++s) {
+        const auto& words = trace_segments[s].words;
+        for (std::size_t i = 0; i < words.size(); ++i)
+            if (places[words[i].word].count++ == 0)
+                places[words[i].word] = {1, static_cast<std::uint32_t>(s), static_cast<std::uint32_t>(i + 1), words[i].seq};
+    }
     const bool traced = trace_reader && trace_reader->belongs() && trace_reader->label_places().size() == sources.size();
     std::map<std::string, std::uint64_t> kinds;
     std::string utf8;
@@ -149,14 +153,17 @@ void Loader::State::write_labels() {
         const Trace_source& source = sources[i];
         Object_id segment = 0;
         std::uint64_t after = 0;
+        std::size_t number = 0;
         if (traced) {
             const Label_place& place = trace_reader->label_places()[i];
             segment = trace_segments[place.segment].id;
             after = place.after;
+            number = place.word_number;
             ++label_figures.by_trace;
         } else if (places[source.word].count == 1) {
             segment = trace_segments[places[source.word].segment].id;
             after = places[source.word].seq;
+            number = places[source.word].number;
             ++label_figures.only_place;
         } else {
             ++label_figures.unplaced;
@@ -165,7 +172,8 @@ void Loader::State::write_labels() {
         // load with or without the trace names it the same way.
         const Label label = classify_label(to_utf8(source.text, utf8));
         ++kinds[label.kind];
-        rows.word_label(source.seq, source.word, segment, after, label, source.text);
+        rows.word_label(source.seq, source.word, segment, segment ? objects.facts(segment).parent : 0, after, number,
+                        label, source.text);
     }
     label_figures.all = sources.size();
     label_figures.by_kind.assign(kinds.begin(), kinds.end());

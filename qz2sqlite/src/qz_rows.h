@@ -59,15 +59,17 @@ public:
     // the keys of those that stand in a word statement make `key_list`.
     void objects(const Object_table& objects, const Class_table& classes);
 
-    // A cross reference of a segment; `after` 0 (before its first word)
-    // and `target` 0 (no head) are stored as NULL.
-    void segment_ref(Object_id segment, std::uint64_t after, const char* kind, std::string_view target,
-                     Object_id target_head, const std::optional<std::string>& gloss, std::uint32_t file_id,
-                     std::uint64_t line);
+    // A cross reference of a segment (of `group`), after the word statement
+    // `after` (0, stored as NULL: before its first word) and so after
+    // `words_before` of its words; `target` 0 (no head) is stored as NULL.
+    void segment_ref(Object_id segment, Object_id group, std::uint64_t after, std::size_t words_before,
+                     const char* kind, std::string_view target, Object_id target_head,
+                     const std::optional<std::string>& gloss, std::uint32_t file_id, std::uint64_t line);
     // A usage label of a word (its Source statement at `source`), at the
-    // place after the word statement `after` of `segment`; 0 for none.
-    void word_label(std::uint64_t source, Object_id word, Object_id segment, std::uint64_t after, const Label& label,
-                    std::string_view written);
+    // place of the word statement `after`, word `number` of `segment` (of
+    // `group`); `segment` 0 for none.
+    void word_label(std::uint64_t source, Object_id word, Object_id segment, Object_id group, std::uint64_t after,
+                    std::size_t number, const Label& label, std::string_view written);
 
     // Builds the indexes that wait for the objects (qz_schema.h).
     void indexes();

@@ -114,7 +114,9 @@ CREATE TABLE segment_refs(
     target_id INTEGER REFERENCES objects,
     gloss TEXT,
     file_id INTEGER NOT NULL REFERENCES files,
-    line INTEGER NOT NULL);
+    line INTEGER NOT NULL,
+    group_id INTEGER NOT NULL REFERENCES objects,
+    words_before INTEGER NOT NULL);
 CREATE TABLE word_labels(
     id INTEGER PRIMARY KEY,
     statement_id INTEGER NOT NULL REFERENCES statements,
@@ -124,7 +126,9 @@ CREATE TABLE word_labels(
     label TEXT NOT NULL,
     kind TEXT NOT NULL,
     code TEXT,
-    text TEXT NOT NULL);
+    text TEXT NOT NULL,
+    group_id INTEGER REFERENCES objects,
+    word_number INTEGER);
 CREATE INDEX statements_by_number ON statements(arg2_text) WHERE link = 'Ref';
 CREATE INDEX statements_cross_refs ON statements(id) WHERE link = 'Rel';
 CREATE INDEX statements_by_arg1 ON statements(arg1_object) WHERE link <> 'In';
@@ -138,7 +142,8 @@ CREATE INDEX objects_by_key ON objects(key) WHERE key IS NOT NULL;
 CREATE INDEX frequencies_by_key ON frequencies(key COLLATE NOCASE);
 CREATE INDEX segment_refs_by_segment ON segment_refs(segment_id);
 CREATE INDEX segment_refs_by_target ON segment_refs(target_id) WHERE target_id IS NOT NULL;
-CREATE INDEX word_labels_by_place ON word_labels(word_seq) WHERE word_seq IS NOT NULL;
+CREATE INDEX segment_refs_by_group ON segment_refs(group_id);
+CREATE INDEX word_labels_by_group ON word_labels(group_id) WHERE group_id IS NOT NULL;
 CREATE INDEX word_labels_by_word ON word_labels(word_id);
 )sql";
 

@@ -110,7 +110,7 @@ void Trace_reader::line(std::string_view text, std::uint64_t number) {
             if (in_segment_ && next_word_ > 0) {
                 const std::size_t segment = next_segment_ - 1;
                 const Trace_word& word = segments_[segment].words[next_word_ - 1];
-                bracket_ = Label_place{segment, word.seq,
+                bracket_ = Label_place{segment, word.seq, next_word_,
                                        std::string(item.substr(bracket_mark.size(),
                                                                item.size() - bracket_mark.size() - 1))};
                 bracket_word_ = word.word;
@@ -192,6 +192,7 @@ void Trace_reader::ref_line(std::string_view rest, std::uint64_t number, std::st
     Trace_ref ref;
     ref.segment = next_segment_ - 1;
     ref.after = next_word_ > 0 ? segments_[ref.segment].words[next_word_ - 1].seq : 0;
+    ref.words_before = next_word_;
     ref.line = number;
     ref.text = std::string(without_indent(text));
     if (rest.starts_with('(')) {
@@ -220,11 +221,13 @@ void Trace_reader::ref_line(std::string_view rest, std::uint64_t number, std::st
 void Trace_reader::end(std::uint64_t last_line) {
     if (parted_) return;
     if (bracket_) settle_bracket({});
-    close_segment(last_line, {});
-    if (!parted_ && next_segment_ < segments_.size())
-        part(last_line, {},
-             "the trace ends after " + std::to_string(next_segment_) + " of the " +
-                 std::to_string(segments_.size()) + " segments of the class files");
+    // Cut short: the segments it has whole.
+    const bool whole = !in_segment_ || next_word_ == segments_[next_segment_ - 1].words.size();
+    const std::size_t complete = whole ? next_segment_ : next_segment_ - 1;
+    if (complete < segments_.size())
+        return part(last_line, {},
+                    "the trace ends after " + std::to_string(complete) + " of the " +
+                        std::to_string(segments_.size()) + " segments of the class files");
     if (next_source_ < sources_.size()) label_places_.clear();
 }
 

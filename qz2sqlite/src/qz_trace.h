@@ -50,6 +50,7 @@ struct Trace_source {
 struct Trace_ref {
     std::size_t segment = 0;  // index of the segment
     std::uint64_t after = 0;  // the word statement it follows; 0 before the segment's first word
+    std::size_t words_before = 0;  // how many of the segment's words come before it
     enum class Kind { head, part_of_speech, unread } kind = Kind::unread;
     std::string target;       // "494", "604a"; "adj", "v", "n", "adv"; as written when unread
     std::optional<std::string> gloss;
@@ -61,7 +62,8 @@ struct Trace_ref {
 struct Label_place {
     std::size_t segment = 0;
     std::uint64_t after = 0;
-    std::string written;  // the bracketed text as the e-text has it
+    std::size_t word_number = 0;  // that word's place in its segment, from 1
+    std::string written;          // the bracketed text as the e-text has it
 };
 
 class Trace_reader {

@@ -60,6 +60,8 @@ constexpr const char* usage =
     "                     thes1911.ttl, its IRIs under --base IRI, by default\n"
     "                     " THES_DEFAULT_BASE_IRI ")\n"
     "  -s, --short        one line per place: head, part of speech, the word's segment\n"
+    "  --modern           leave out the words the e-text marks obsolete (of words\n"
+    "                     and --head)\n"
     "  --json             one JSON document instead of text\n"
     "  --color[=WHEN]     highlight the word: auto (on a terminal, unless NO_COLOR\n"
     "                     is set and not empty), always (--color alone) or never\n"
@@ -100,7 +102,7 @@ enum class Color { automatic, always, never };
 
 struct Options {
     Mode mode = Mode::words;
-    bool json = false, short_view = false, pager = true, serve = false;
+    bool json = false, short_view = false, pager = true, serve = false, modern = false;
     Color color = Color::automatic;
     std::string db, export_format, output, base_iri;
     std::vector<std::string> args;
@@ -118,7 +120,8 @@ int print(const std::string& text) {
 
 std::string places_list(const std::string& db) {
     std::string list;
-    for (const thes::Database_place& p : thes::database_places(db)) list += "  " + p.path + "  (" + p.why + ")\n";
+    for (const thes::Database_place& p : thes::database_places(db))
+        list += "  " + thes::printable(p.path) + "  (" + p.why + ")\n";
     return list;
 }
 
@@ -150,6 +153,8 @@ int parse(int argc, char** argv, Options& o) {
             o.json = true;
         } else if (arg == "-s" || arg == "--short") {
             o.short_view = true;
+        } else if (arg == "--modern") {
+            o.modern = true;
         } else if (arg == "--no-pager") {
             o.pager = false;
         } else if (arg == "--color" || arg == "--colour") {
@@ -163,7 +168,7 @@ int parse(int argc, char** argv, Options& o) {
             else if (when == "never")
                 o.color = Color::never;
             else
-                return wrong_usage("--color takes auto, always or never, not '" + std::string(when) + "'");
+                return wrong_usage("--color takes auto, always or never, not '" + thes::printable(when) + "'");
         } else if (name == "--db") {
             if (!o.db.empty()) return wrong_usage("--db given twice");
             if (!value("--db", o.db) || o.db.empty()) return wrong_usage("--db needs a file name");
@@ -185,7 +190,7 @@ int parse(int argc, char** argv, Options& o) {
             have_mode = true;
             o.mode = arg == "--head" ? Mode::head : arg == "--related" ? Mode::related : Mode::choose;
         } else {
-            return wrong_usage("unknown option " + std::string(arg));
+            return wrong_usage("unknown option " + thes::printable(arg));
         }
     }
     if (!o.export_format.empty()) {
@@ -193,7 +198,8 @@ int parse(int argc, char** argv, Options& o) {
         if (std::find(formats.begin(), formats.end(), o.export_format) == formats.end())
             return wrong_usage("--export takes mythes, dict or skos, not '" + thes::printable(o.export_format) + "'");
         if (o.output.empty()) return wrong_usage("--export needs -o DIR, the folder to write into");
-        if (o.json || o.short_view || !o.args.empty()) return wrong_usage("--export takes no words, --json or --short");
+        if (o.json || o.short_view || o.modern || !o.args.empty())
+            return wrong_usage("--export takes no words, --json, --short or --modern");
         if (!o.base_iri.empty() && o.export_format != "skos") return wrong_usage("--base goes with --export skos");
         if (const std::string why = thes::check_base_iri(o.base_iri); !why.empty()) return wrong_usage("--base: " + why);
         return -1;
@@ -201,7 +207,7 @@ int parse(int argc, char** argv, Options& o) {
     if (!o.output.empty() || !o.base_iri.empty()) return wrong_usage("-o and --base go with --export");
     if (o.serve) {
         thes::Listen at;
-        if (o.json || o.short_view) return wrong_usage("--serve takes no --json or --short");
+        if (o.json || o.short_view || o.modern) return wrong_usage("--serve takes no --json, --short or --modern");
         if (o.args.size() > 1) return wrong_usage("--serve takes one [ADDRESS:]PORT");
         if (const std::string why = thes::parse_listen(o.args.empty() ? "" : o.args[0], at); !why.empty())
             return wrong_usage("--serve: " + why);
@@ -223,10 +229,11 @@ std::string find_database(const std::string& option) {
         const std::string why = thes::not_a_database_file(p.path);
         if (why.empty()) return p.path;
         if (why == "missing" && !p.named) continue;
+        const std::string path = thes::printable(p.path);
         if (why == "missing")
-            std::fprintf(stderr, "thes: no database at %s (named by %s).\n%s", p.path.c_str(), p.why.c_str(), how_to_make);
+            std::fprintf(stderr, "thes: no database at %s (named by %s).\n%s", path.c_str(), p.why.c_str(), how_to_make);
         else
-            std::fprintf(stderr, "thes: %s cannot be the database: %s.\n", p.path.c_str(), why.c_str());
+            std::fprintf(stderr, "thes: %s cannot be the database: %s.\n", path.c_str(), thes::printable(why).c_str());
         return "";
     }
     std::fprintf(stderr, "thes: no database found; looked at:\n%s%s", places_list(option).c_str(), how_to_make);
@@ -236,15 +243,17 @@ std::string find_database(const std::string& option) {
 thes::Style text_style(const Options& o, const thes::Terminal& terminal) {
     thes::Style style;
     const char* no_color = std::getenv("NO_COLOR");
+    const char* term = std::getenv("TERM");
+    const bool dumb = term && std::string_view(term) == "dumb";
     style.color = o.color == Color::always ||
-                  (o.color == Color::automatic && terminal.is_terminal && (!no_color || !*no_color));
+                  (o.color == Color::automatic && terminal.is_terminal && !dumb && (!no_color || !*no_color));
     if (terminal.columns >= 40) style.width = terminal.columns - 1;
     return style;
 }
 
 int run(thes::Thesaurus& t, const Options& o, const thes::Style& style, std::string& out) {
     thes::Morphology morphology;
-    const thes::Request request{o.mode, o.args};
+    const thes::Request request{o.mode, o.args, o.modern};
     const thes::Answer answer = thes::answer(t, morphology, request);
     if (!answer.morphology) std::fputs("thes: WordNet's data cannot be read: inflected forms are not looked up\n", stderr);
     out = o.json ? thes::answer_json(answer) : thes::answer_text(answer, style, o.short_view);
@@ -254,9 +263,10 @@ int run(thes::Thesaurus& t, const Options& o, const thes::Style& style, std::str
 // Writes the format into the folder; says what it wrote on standard error.
 int export_to(thes::Thesaurus& t, const Options& o) {
     try {
+        t.without_budget();
         const thes::Export_summary summary = thes::export_thesaurus(t, o.export_format, o.output, {o.base_iri});
         std::string files;
-        for (const std::string& f : summary.files) files += (files.empty() ? "" : ", ") + f;
+        for (const std::string& f : summary.files) files += (files.empty() ? "" : ", ") + thes::printable(f);
         std::fprintf(stderr, "thes: wrote %s (%s)\n", files.c_str(), summary.counts.c_str());
         return 0;
     } catch (const thes::Export_error& e) {
@@ -283,18 +293,28 @@ int main(int argc, char** argv) {
     const thes::Terminal terminal = thes::standard_output();
     std::string out;
     int status = 0;
+    const std::string shown = thes::printable(db);
     try {
         thes::Thesaurus t(db);
         if (exporting) return export_to(t, o);
+        t.begin_request(o.mode == Mode::words ? o.args.size() : 1);
         status = run(t, o, text_style(o, terminal), out);
     } catch (const thes::Not_thesaurus& e) {
-        std::fprintf(stderr, "thes: %s is not a thesaurus database: %s.\n%s", db.c_str(), e.what(), how_to_make);
+        std::fprintf(stderr, "thes: %s is not a thesaurus database: %s.\n%s", shown.c_str(),
+                     thes::printable(e.what()).c_str(), how_to_make);
+        return 2;
+    } catch (const thes::Over_budget&) {
+        std::fprintf(stderr,
+                     "thes: gave up reading %s: the lookup went past its budget of %s steps of SQLite for each word; "
+                     "a database that qz2sqlite wrote needs far fewer, so this one was made to loop or is far too "
+                     "large\n",
+                     shown.c_str(), thes::with_commas(thes::Thesaurus::request_steps).c_str());
         return 2;
     } catch (const qz::Db_error& e) {
-        std::fprintf(stderr, "thes: cannot read %s: %s\n", db.c_str(), e.what());
+        std::fprintf(stderr, "thes: cannot read %s: %s\n", shown.c_str(), thes::printable(e.what()).c_str());
         return 2;
     } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "thes: out of memory while reading %s\n", db.c_str());
+        std::fprintf(stderr, "thes: out of memory while reading %s\n", shown.c_str());
         return 2;
     }
     if (const std::string why = thes::write_answer(out, terminal, o.pager && !o.json); !why.empty()) {

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "printable.h"
+
 namespace thes {
 
 std::string parse_listen(const std::string& text, Listen& out) {
@@ -20,21 +22,21 @@ std::string parse_listen(const std::string& text, Listen& out) {
         if (address.size() >= 2 && address.front() == '[' && address.back() == ']') {
             address = address.substr(1, address.size() - 2);
             in6_addr a6;
-            if (inet_pton(AF_INET6, address.c_str(), &a6) != 1) return "'" + address + "' is no IPv6 address";
+            if (inet_pton(AF_INET6, address.c_str(), &a6) != 1) return "'" + qz::printable(address) + "' is no IPv6 address";
             at.ipv6 = true;
         } else if (address == "localhost") {
             address = "127.0.0.1";
         } else {
             in_addr a4;
             if (inet_pton(AF_INET, address.c_str(), &a4) != 1)
-                return "'" + address + "' is no numeric address (such as 127.0.0.1, 0.0.0.0 or [::1]; names are not resolved)";
+                return "'" + qz::printable(address) + "' is no numeric address (such as 127.0.0.1, 0.0.0.0 or [::1]; names are not resolved)";
         }
         at.address = address;
     }
     if (!text.empty()) {
         if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos ||
             std::stoi(port) > 65535)
-            return "'" + port + "' is no port (0 to 65535)";
+            return "'" + qz::printable(port) + "' is no port (0 to 65535)";
         at.port = std::stoi(port);
     }
     out = at;
@@ -51,14 +53,16 @@ int start_server(const std::string& db, const std::string& text) {
     const fs::path self = fs::read_symlink("/proc/self/exe", error);
     const fs::path server = self.parent_path().parent_path() / "libexec" / "thes" / "thes-serve";
     if (error || !fs::exists(server)) {
-        std::fprintf(stderr, "thes: the server program is not installed: there is no %s\n", server.c_str());
+        std::fprintf(stderr, "thes: the server program is not installed: there is no %s\n",
+                     qz::printable(server.string()).c_str());
         return 2;
     }
     const std::string program = server.string();
     const char* argv[] = {program.c_str(), "--db", db.c_str(), "--", text.c_str(), nullptr};
     std::fflush(stdout);
     execv(program.c_str(), const_cast<char* const*>(argv));
-    std::fprintf(stderr, "thes: cannot start %s: %s\n", program.c_str(), std::strerror(errno));
+    const int reason = errno;
+    std::fprintf(stderr, "thes: cannot start %s: %s\n", qz::printable(program).c_str(), std::strerror(reason));
     return 2;
 }
 

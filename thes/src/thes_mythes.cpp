@@ -6,7 +6,8 @@
 // one meaning per place of the word, "(noun)|Light (#420)|" then the
 // words of the word's segment, then those of the rest of its group, each
 // once, never the entry word itself, without the e-text's marks '|' and
-// without control bytes. A word with an accent typed as it is ("café")
+// without control characters, in valid UTF-8 (U+FFFD for a byte that is
+// not). A word with an accent typed as it is ("café")
 // has an entry of its own too, with the same meanings as its key
 // ("cafe"), since the word processor looks up what was typed, then its
 // lower case, but never folds accents.
@@ -44,15 +45,16 @@ constexpr std::uint64_t largest_offset = 0x7FFFFFFF;
 
 const std::string mythes_name = "th_en_US_1911";
 
-// A word or a name as the format holds it: without control bytes or the
-// separator '|', blanks squeezed.
-std::string mythes_text(const std::string& text) {
+// A word or a name as the format holds it: valid UTF-8 (U+FFFD for a
+// byte that is not), without control characters or the separator '|',
+// blanks squeezed.
+std::string mythes_text(const std::string& stored) {
+    const std::string text = qz::plain_text(stored);
     std::string out;
     out.reserve(text.size());
     bool blank = false;
     for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F || c == '|') continue;
+        if (c == '|') continue;
         if (c == ' ') {
             blank = !out.empty();
             continue;
@@ -160,11 +162,12 @@ public:
 
     // Writes the entry of `word` into the .dat file; false when its index
     // line would be too long for the library, and nothing is written.
-    bool add(const std::string& word, const Body& body) {
+    bool add(const std::string& key, const Body& body) {
         const std::uint64_t offset = dat_.size();
         if (offset > largest_offset)
             throw Export_error("cannot write " + dat_.target() + ": it grows past the 2 GB that MyThes reads");
         const std::string offset_text = std::to_string(offset);
+        const std::string word = mythes_text(key);
         if (word.size() + 1 + offset_text.size() + 1 > longest_index_line) return false;
         dat_ << word << "|" << std::to_string(body.lines.size()) << "\n";
         for (const std::string& line : body.lines) dat_ << line << "\n";

@@ -4,6 +4,7 @@
 #include "related/related_json.h"
 #include "related/related_text.h"
 #include "thes_json.h"
+#include "thes_modern.h"
 
 namespace thes {
 
@@ -16,6 +17,10 @@ Answer answer(Thesaurus& t, Morphology& morphology, const Request& request) {
     case Request::Mode::head: {
         Entry entry;
         if (t.entry(request.args.at(0), entry)) a.entry = std::move(entry);
+        if (a.entry && request.modern) {
+            a.entry->modern = true;
+            a.entry->left_out = leave_out_obsolete(*a.entry);
+        }
         a.found = a.entry.has_value();
         return a;
     }
@@ -38,6 +43,11 @@ Answer answer(Thesaurus& t, Morphology& morphology, const Request& request) {
     }
     case Request::Mode::words:
         a.lookups = look_up(t, morphology, request.args);
+        if (request.modern)
+            for (Lookup& l : a.lookups) {
+                l.modern = true;
+                l.left_out = leave_out_obsolete(l);
+            }
         a.found = true;
         for (const Lookup& l : a.lookups) a.found = a.found && l.kind != Kind::miss;
         break;

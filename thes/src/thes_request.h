@@ -23,6 +23,7 @@ struct Request {
     enum class Mode { words, head, related, choose };
     Mode mode = Mode::words;
     std::vector<std::string> args;  // the words; the head's number; the two words; the word and its options
+    bool modern = false;            // words and heads: leave out the words marked obsolete
 };
 
 struct Answer {

@@ -3,9 +3,11 @@
 // highlighted when asked (on a terminal).
 //
 // A place shows its group: segments separated by "; ", words by ", ",
-// the word's own segment between asterisks. Control bytes of a name are
-// shown as \xNN, words without the e-text's marks '|'; the number a
-// repeated group title was given ("#2") is left out of its label.
+// the word's own segment between asterisks. Every text from the database
+// goes through `printable` (printable.h: control characters, bytes that
+// are not UTF-8 and direction overrides shown as escapes, never obeyed);
+// words are shown without the e-text's marks '|'; the number a repeated
+// group title was given ("#2") is left out of its label.
 #pragma once
 
 #include <initializer_list>
@@ -56,6 +58,14 @@ void show_group(std::string& out, const Group& group, const std::vector<bool>& m
 std::vector<bool> marked_at(const Group& group, std::initializer_list<std::size_t> segments);
 // A head's number and names, then the headings above it.
 void show_head(std::string& out, const Head& head, const Style& style);
+
+// A reference as the text answers show it after its word: "(see #494
+// Truth)", "(see #186 Presence: existence in space)", "(see Adj.)"; ""
+// for one the converter could not read, which is not shown.
+std::string reference_text(const Reference& reference);
+// The part of speech a reference names, as a paragraph's label has it:
+// "Adj." for "adj".
+std::string part_of_speech_name(const std::string& target);
 
 // A path segment or query value of an address: every byte but A-Z a-z
 // 0-9 - . _ ~ as %XX (the server's links, the SKOS export's IRIs).

@@ -103,7 +103,7 @@ TEST_F(Related, EachKindOfLevelScoresTwoMoreThanTheNextFartherOne) {
               "substance and greatness: 10\n"
               "  a cross reference ties their heads: #10 Matter to #3 Greatness\n\n"
               "#10 Matter\n  CLASS III WORDS RELATING TO MATTER > SECTION I. MATTER\n"
-              "  N. 1  *matter, substance*; bulk.\n\n"
+              "  N. 1  *matter, substance*; bulk (see #3 Greatness).\n\n"
               "#3 Greatness\n"
               "  CLASS II WORDS RELATING TO SPACE > DIVISION -I- SPACE IN GENERAL > SECTION\n"
               "    I. DIMENSIONS > 1. SIZE > -1- LARGENESS > -I- LARGENESS IN GENERAL\n"
