@@ -23,6 +23,7 @@
 #include <string>
 #include <utility>
 
+#include "c_literal.h"
 #include "lookup_key.h"
 
 namespace {
@@ -32,15 +33,6 @@ std::string as_matched(const char* word) {
     std::string w;
     for (const char* c = word; *c && *c != '('; ++c) w += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
     return w;
-}
-
-std::string literal(const std::string& text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + "\"";
 }
 
 }  // namespace
@@ -84,7 +76,8 @@ int main(int argc, char** argv) {
         }
     }
     std::ofstream out(argv[1]);
-    for (const auto& [word, antonym] : pairs) out << "{" << literal(word) << ", " << literal(antonym) << "},\n";
+    for (const auto& [word, antonym] : pairs)
+        out << "{" << thes_tools::c_literal(word) << ", " << thes_tools::c_literal(antonym) << "},\n";
     out.close();
     if (!out) {
         std::fprintf(stderr, "antonyms: cannot write %s\n", argv[1]);
