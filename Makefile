@@ -6,6 +6,7 @@
 #   make bench    time the three programs on the real e-text (converter, load, lookups, thes --serve)
 #                 and the converter on repeated names
 #   make bench-serve  the load test of thes --serve alone
+#   make bench-relatedness  thes --related and WordNet's measures against human judgement
 #   make axe      install axe-core from the npm registry, for the accessibility test of the pages
 #   make bench-compare BASE=rev  time the converter of a revision against this one
 #   make fuzz     fuzz the whole conversion for FUZZ_SECONDS (default 60)
@@ -46,7 +47,7 @@ need_tests = @grep -qx 'THES_TESTS:INTERNAL=ON' "$(1)/CMakeCache.txt" || { \
 	echo "make test: GoogleTest was not found when $(1) was configured, so there are no tests to run;" \
 	     "install it (Debian: apt-get install libgtest-dev) and run make test again." >&2; exit 1; }
 
-.PHONY: all build build-san test run install clean golden bench bench-compare bench-serve fuzz axe
+.PHONY: all build build-san test run install clean golden bench bench-compare bench-serve bench-relatedness fuzz axe
 
 all: build
 
@@ -124,6 +125,30 @@ bench-serve:
 	$(CONFIGURE)
 	$(call build_in,$(BUILD_DIR),thes2qz qz2sqlite thes)
 	$(SERVE_BENCH)
+
+# thes --related against human judgement on the data sets of RELATEDNESS_DATA
+# (WordSim-353, its two subsets, SimLex-999), beside WordNet's path and
+# Wu-Palmer measures on the same pairs (Debian's python3-nltk): Pearson,
+# Spearman and coverage, over the real e-text's database (converted and
+# loaded in a scratch folder of the build, or RELATEDNESS_DB=file).
+RELATEDNESS_DATA ?= ../shared/data/relatedness
+RELATEDNESS_DB ?=
+bench-relatedness:
+	@test -d "$(RELATEDNESS_DATA)" || { echo "make bench-relatedness: no data sets in \"$(RELATEDNESS_DATA)\"; name them with RELATEDNESS_DATA=folder" >&2; exit 1; }
+	@test -n "$(RELATEDNESS_DB)" || test -f "$(BENCH_THES)" || { echo "make bench-relatedness: no e-text at \"$(BENCH_THES)\"; name one with THES=path" >&2; exit 1; }
+	$(call packages,build bench)
+	$(CONFIGURE)
+	$(call build_in,$(BUILD_DIR),thes2qz qz2sqlite thes)
+	@if [ -n "$(RELATEDNESS_DB)" ]; then \
+	    /usr/bin/python3 thes/bench/relatedness.py "$(BIN)/thes" "$(RELATEDNESS_DB)" "$(RELATEDNESS_DATA)"; \
+	else \
+	    rm -rf "$(BUILD_DIR)/related-bench" && mkdir -p "$(BUILD_DIR)/related-bench" && \
+	    cp "$(BENCH_THES)" "$(BUILD_DIR)/related-bench/thes1911.asc" && \
+	    converter="$$(cd "$(BIN)" && pwd)/thes2qz" && (cd "$(BUILD_DIR)/related-bench" && "$$converter" > /dev/null) && \
+	    "$(BIN)/qz2sqlite" "$(BUILD_DIR)/related-bench" > /dev/null && \
+	    /usr/bin/python3 thes/bench/relatedness.py "$(BIN)/thes" "$(BUILD_DIR)/related-bench/thesaurus.sqlite" \
+	        "$(RELATEDNESS_DATA)" && rm -rf "$(BUILD_DIR)/related-bench"; \
+	fi
 
 # axe-core, at the version of thes/tests/web/package-lock.json, from the
 # npm registry into AXE_DIR (never into the source tree).

@@ -48,19 +48,21 @@ TEST_F(SampleLookups, PlacesWithTheirHeadingsFromTheTopDown) {
               (Rows{"1|1", "1|2"}));
 }
 
-// The closest pair of places decides; each level of the tree scores two
-// less than the one below it, and places that share no heading score 0.
+// The closest pair of places decides; each kind of level scores two more
+// than the next farther one, places that meet nowhere score 0, and heads
+// that a cross reference links meet at 10.
 TEST_F(SampleLookups, RelatednessAtEveryLevel) {
     const std::tuple<const char*, const char*, const char*> cases[] = {
-        {"being", "existence", "20|segment|Being.1\\N\\1\\being"},
-        {"being", "fact", "18|group|Being.1\\N\\1"},
-        {"being", "ontology", "16|part of speech|Being.1\\N"},
-        {"being", "exist", "14|head|Being.1"},
-        {"being", "nonbeing", "12|heading|1. BEING- IN THE ABSTRACT"},
-        {"being", "truth", "10|heading|SECTION I. BEING"},
+        {"being", "existence", "18|segment|Being.1\\N\\1\\being"},
+        {"being", "fact", "16|group|Being.1\\N\\1"},
+        {"being", "ontology", "14|part of speech|Being.1\\N"},
+        {"being", "exist", "12|head|Being.1"},
+        {"being", "nonbeing", "10|cross reference|Nonbeing.2"},  // cease to be &c. 1, under a sub-heading
+        {"being", "truth", "10|cross reference|Being.1"},        // true &c. 3, in one section
         {"being", "motion", "0|~|~"},
-        {"fact", "truth", "18|group|Truth-Fact.3\\N\\1"},  // the closer of fact's two places
-        {"fact", "fact", "20|segment|Being.1\\N\\1\\fact"},
+        {"fact", "truth", "16|group|Truth-Fact.3\\N\\1"},  // the closer of fact's two places
+        {"fact", "fact", "18|segment|Being.1\\N\\1\\fact"},
+        {"nonbeing", "truth", "6|section|SECTION I. BEING"},
     };
     for (const auto& [a, b, expected] : cases)
         EXPECT_EQ(query(std::string("SELECT score, meets, place FROM relatedness WHERE key1 = '") + a +

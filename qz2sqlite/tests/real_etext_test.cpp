@@ -90,10 +90,11 @@ TEST_F(RealEtext, LoadsWithItsFigures) {
               (Rows{"420|Light|N|CLASS III WORDS RELATION TO MATTER > SECTION III. ORGANIC MATTER > 2. SENSATION > "
                     "-6- LIGHT > -I- LIGHT IN GENERAL"}));
     for (const auto& [a, b, expected] : std::vector<std::tuple<std::string, std::string, std::string>>{
-             {"car", "automobile", "20|segment|Vehicle.272\\N\\6\\motor car"},
-             {"light", "dark", "12|heading|-I- LIGHT IN GENERAL"},
-             {"cut", "run", "10|heading|SECTION IV. ORDER"},
-             {"noon", "string", "0|null|null"}}) {
+             {"car", "automobile", "18|segment|Vehicle.272\\N\\6\\motor car"},
+             {"light", "dark", "10|group of heads|-I- LIGHT IN GENERAL"},
+             {"cut", "run", "10|cross reference|Motion.264"},
+             {"noon", "string", "2|class|CLASS I"},
+             {"smart", "intelligent", "10|cross reference|Activity.682"}}) {
         EXPECT_EQ(query("SELECT score, coalesce(meets, 'null'), coalesce(place, 'null') FROM relatedness WHERE key1 = '" +
                         a + "' AND key2 = '" + b + "' ORDER BY score DESC, seq1, seq2 LIMIT 1"),
                   Rows{expected})

@@ -7,7 +7,9 @@
 // --short and --json; a hit and a miss against aiksaurus, the other peer;
 // and `thes --version` against /bin/true, the cost of starting. The ratio printed is the median of the pairs' ratios, which
 // stays meaningful when the machine's speed drifts (target: at most 0.8 of
-// wn's time). Then more lookups alone (target: median well under 50 ms),
+// wn's time). Then relatedness against the lookup of the same words
+// (`thes --related A B` against `thes A B`, `--choose` against the lookup
+// of the word and its options; target: at most 1.2x). Then more lookups alone (target: median well under 50 ms),
 // and the lookup views queried in this process: a word found by its key,
 // its places and synonyms, the relatedness of two words.
 //
@@ -30,7 +32,7 @@ extern char** environ;
 
 namespace {
 
-constexpr double target_ms = 50, target_ratio = 0.8;
+constexpr double target_ms = 50, target_ratio = 0.8, related_ratio = 1.2;
 
 // One run of a program (looked up in PATH) with these arguments, its
 // output to /dev/null; the wall time in milliseconds and the exit status
@@ -156,6 +158,22 @@ int main(int argc, char** argv) {
         std::printf("against aiksaurus WORD (no target):\n");
         against_peer("hit: love", {thes, "--db", db, "love"}, 0, {"aiksaurus", "love"}, runs, 0);
         against_peer("miss: lght", {thes, "--db", db, "lght"}, 1, {"aiksaurus", "lght"}, runs, 0);
+    }
+    std::printf("relatedness against the lookup of the same words (target: at most %.1fx):\n", related_ratio);
+    {
+        const std::vector<std::vector<std::string>> questions = {
+            {"--related", "car", "automobile"}, {"--related", "light", "dark"},
+            {"--related", "smart", "intelligent"}, {"--related", "love", "hate"},
+            {"--related", "woodland", "forest"},
+            {"--choose", "enormously", "tremendously", "decidedly", "uniquely", "appropriately"}};
+        for (const auto& q : questions) {
+            std::string what;
+            for (const std::string& arg : q) what += (what.empty() ? "" : " ") + arg;
+            std::vector<std::string> argv_run{thes, "--db", db}, lookup{thes, "--db", db};
+            argv_run.insert(argv_run.end(), q.begin(), q.end());
+            lookup.insert(lookup.end(), q.begin() + 1, q.end());
+            good = against_peer(what.c_str(), argv_run, 0, lookup, runs, related_ratio) && good;
+        }
     }
     std::printf("starting, against /bin/true (no target):\n");
     against_peer("--version", {thes, "--version"}, 0, {"/bin/true"}, runs, 0);

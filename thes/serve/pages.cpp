@@ -8,6 +8,7 @@
 #include "html.h"
 #include "lookup_key.h"
 #include "notes.h"
+#include "related/related_text.h"
 
 namespace thes::web {
 namespace {
@@ -151,7 +152,11 @@ std::string word_main(const Answer& a, const Book& book) {
         if (!l.see_also.empty()) out += "; see also: " + links(l.see_also);
         break;
     case Lookup::Kind::base_forms:
+    case Lookup::Kind::inflected_forms:
         out += "Not in the thesaurus; showing " + links(l.shown) + ": " + count;
+        break;
+    case Lookup::Kind::adjective:
+        out += "Not in the thesaurus; showing its adjective " + links(l.shown) + ": " + count;
         break;
     case Lookup::Kind::phrases:
         out += "Not in the thesaurus on its own; showing the " +
@@ -167,6 +172,60 @@ std::string word_main(const Answer& a, const Book& book) {
     return out;
 }
 
+std::vector<std::string> question_options(const std::string& b) {
+    std::vector<std::string> options;
+    for (std::size_t at = 0; at <= b.size();) {
+        std::size_t end = b.find(',', at);
+        if (end == std::string::npos) end = b.size();
+        std::string option = b.substr(at, end - at);
+        option.erase(0, option.find_first_not_of(" \t"));
+        option.erase(option.find_last_not_of(" \t") + 1);
+        if (!option.empty()) options.push_back(std::move(option));
+        at = end + 1;
+    }
+    return options;
+}
+
+namespace {
+
+// Where two words meet, as a sentence with its capital and full stop.
+std::string meeting_sentence(const Relation& r) {
+    std::string where = where_they_meet(r);
+    where[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(where[0])));
+    return escape(where) + ".";
+}
+
+// A synonym question's options ranked, best first, in a table.
+std::string choices_html(const Answer& a) {
+    const Lookup& word = a.lookups.at(0);
+    if (word.kind == Lookup::Kind::miss) return miss_html(word.asked, word.suggestions) + "<p>No answer.</p>\n";
+    std::string best;
+    for (const Choice& c : a.choices)
+        if (c.rank == 1)
+            best += (best.empty() ? "" : " or ") + std::string("<strong>") + escape(a.lookups[c.option + 1].asked) +
+                    "</strong>";
+    std::string out = "<p class=\"score\"><strong>" + escape(word.asked) + "</strong>: " +
+                      (best.empty() ? "no option is in the thesaurus" : best) + "</p>\n";
+    out += "<table class=\"choices\">\n<thead><tr><th scope=\"col\">Rank</th><th scope=\"col\">Option</th>"
+           "<th scope=\"col\">Score</th><th scope=\"col\">Where they meet</th></tr></thead>\n<tbody>\n";
+    std::string misses;
+    for (const Choice& c : a.choices) {
+        const Lookup& o = a.lookups[c.option + 1];
+        if (!c.relation) {
+            out += "<tr><td>-</td><td>" + escape(o.asked) + "</td><td>-</td><td>Not in the thesaurus.</td></tr>\n";
+            misses += miss_html(o.asked, o.suggestions);
+            continue;
+        }
+        const std::string score = score_text(c.relation->score);
+        out += "<tr><td>" + std::to_string(c.rank) + "</td><td><a href=\"" + word_address(o.asked) + "\">" +
+               escape(o.asked) + "</a></td><td><data value=\"" + score + "\">" + score + "</data></td><td>" +
+               meeting_sentence(*c.relation) + "</td></tr>\n";
+    }
+    return out + "</tbody>\n</table>\n" + misses;
+}
+
+}  // namespace
+
 std::string related_main(const Answer* a, const std::string& first, const std::string& second, const Book& book) {
     std::string out = "<h1>Relatedness</h1>\n"
                       "<form class=\"related\" action=\"/related\" method=\"get\">\n" +
@@ -174,21 +233,23 @@ std::string related_main(const Answer* a, const std::string& first, const std::s
                                                "\" value=\"1\">\n"
                                          : "") +
                       "<label for=\"a\">First word</label> <input id=\"a\" name=\"a\" value=\"" + escape(first) +
-                      "\">\n<label for=\"b\">Second word</label> <input id=\"b\" name=\"b\" value=\"" +
-                      escape(second) + "\">\n<button type=\"submit\">Compare</button>\n</form>\n";
-    if (!a) return out + "<p>How closely two words are related: 20 in one segment, 18 in one group, 16 in one part "
-                         "of speech, 14 in one head, less under the headings above, 0 in two classes.</p>\n";
+                      "\">\n<label for=\"b\">Second word, or options separated by commas</label> "
+                      "<input id=\"b\" name=\"b\" value=\"" + escape(second) +
+                      "\">\n<button type=\"submit\">Compare</button>\n</form>\n";
+    if (!a) return out + "<p>How closely two words are related: 18 in one segment, 16 in one group, 14 in one part "
+                         "of speech, 12 in one head, 10 under one group of heads or in heads that the book links, "
+                         "less under the headings above, 0 in two classes. Given options, which of them is "
+                         "closest to the first word.</p>\n";
+    if (a->mode == Request::Mode::choose) return out + choices_html(*a);
     if (!a->relation) {
         for (const Lookup& l : a->lookups)
             if (l.kind == Lookup::Kind::miss) out += miss_html(l.asked, l.suggestions);
         return out + "<p>No score.</p>\n";
     }
     const Relation& r = *a->relation;
+    const std::string score = score_text(r.score);
     out += "<p class=\"score\"><strong>" + escape(first) + "</strong> and <strong>" + escape(second) +
-           "</strong>: <data value=\"" + std::to_string(r.score) + "\">" + std::to_string(r.score) + "</data></p>\n<p>";
-    std::string where = where_they_meet(r);
-    where[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(where[0])));
-    out += escape(where) + ".</p>\n";
+           "</strong>: <data value=\"" + score + "\">" + score + "</data></p>\n<p>" + meeting_sentence(r) + "</p>\n";
     // The head of each place, one head where they share it, the words of
     // both marked where they share a group.
     std::vector<Head_places> heads = {{r.first_head, {r.first}, "", 0}};

@@ -2,13 +2,14 @@
 // gives for the same request (thes_request.h), so that a word's page
 // shows what `thes WORD` prints, in the same order, a head's page what
 // `thes --head N` prints, a relatedness page what `thes --related A B`
-// prints, a miss its suggestions. Every text is escaped where it lands
+// or `thes --choose A OPTION...` prints, a miss its suggestions. Every text is escaped where it lands
 // (html.h); every word is a link to its own page. The pages work without
 // JavaScript: the search box is a form.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "thes_book.h"
 #include "thes_request.h"
@@ -31,7 +32,12 @@ std::string node_address(std::size_t node);
 
 // The main part of each page.
 std::string word_main(const Answer& answer, const Book& book);
+// The relatedness form and its answer: of two words, or of a synonym
+// question (the second field holds options separated by commas).
 std::string related_main(const Answer* answer, const std::string& a, const std::string& b, const Book& book);
+// The options of a synonym question as typed in the second field: split
+// at commas, blanks around each left out; fewer than two when it is none.
+std::vector<std::string> question_options(const std::string& b);
 std::string head_main(const Answer& answer, const Book& book, std::optional<std::size_t> at,
                       const Answer* opposite);
 std::string browse_main(const Book& book, std::size_t node);

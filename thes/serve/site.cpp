@@ -259,7 +259,13 @@ Reply_ptr Site::answer(const Target& target, Shelf::Lease& lease) {
             if (api) return make_reply(400, json_type, json_document(nullptr));
             return html(200, "Relatedness", "", related_main(nullptr, a, b, book));
         }
-        const Answer r = thes::answer(t, morphology, {Request::Mode::related, {a, b}});
+        // Options separated by commas make a synonym question.
+        std::vector<std::string> args = {a};
+        const std::vector<std::string> options = question_options(b);
+        const bool question = options.size() > 1;
+        args.insert(args.end(), options.begin(), options.end());
+        const Answer r = thes::answer(t, morphology, {question ? Request::Mode::choose : Request::Mode::related,
+                                                      question ? args : std::vector<std::string>{a, b}});
         const int status = r.found ? 200 : 404;
         if (api) return make_reply(status, json_type, answer_json(r));
         return html(status, a + " and " + b, "", related_main(&r, a, b, book),

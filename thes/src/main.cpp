@@ -3,10 +3,11 @@
 //   thes [OPTIONS] WORD...
 //   thes [OPTIONS] --head N
 //   thes [OPTIONS] --related WORD1 WORD2
+//   thes [OPTIONS] --choose WORD OPTION...
 //   thes [--db FILE] --serve [[ADDRESS:]PORT]   (runs the server program)
 //   thes [--db FILE] --export FORMAT -o DIR [--base IRI]
 //
-// Exit status: 0 every word (or the head) found, or the export written; 1
+// Exit status: 0 every word (or the head, or the question's word) found, or the export written; 1
 // one not found, or the export not written (the old files kept); 2 wrong
 // usage, no database, a database that cannot be read (or memory that runs
 // out while reading it), or an answer (or the help) that cannot be written.
@@ -36,6 +37,7 @@ constexpr const char* usage =
     "Usage: thes [OPTIONS] WORD...\n"
     "       thes [OPTIONS] --head N\n"
     "       thes [OPTIONS] --related WORD1 WORD2\n"
+    "       thes [OPTIONS] --choose WORD OPTION...\n"
     "       thes [--db FILE] --serve [[ADDRESS:]PORT]\n"
     "       thes [--db FILE] --export FORMAT -o DIR [--base IRI]\n"
     "Looks words up in the thesaurus database that qz2sqlite writes.\n"
@@ -46,6 +48,8 @@ constexpr const char* usage =
     "  --head N           the whole entry of head number N\n"
     "  --related A B      how closely two words are related (higher is closer)\n"
     "                     and where they meet\n"
+    "  --choose WORD OPTION...  the options ranked by how closely each is related\n"
+    "                     to WORD, best first: the answer to a synonym question\n"
     "  --serve [[ADDRESS:]PORT]  the thesaurus in the browser: a web server on\n"
     "                     127.0.0.1, port 8080 unless given (ADDRESS: another\n"
     "                     numeric address to listen on; 0.0.0.0 for all of them)\n"
@@ -68,10 +72,12 @@ constexpr const char* usage =
     "  --version          print the version\n"
     "\n"
     "A word is found whatever its letter case and accents; an inflected form by\n"
-    "its base forms (went: go), a word that stands only inside phrases by them.\n"
+    "its base forms (went: go), a base form by its inflected forms (woodland:\n"
+    "woodlands), an adverb by its adjective (haphazardly: haphazard), a word that\n"
+    "stands only inside phrases by them.\n"
     "A word that is not in the thesaurus gets up to five suggestions.\n"
     "\n"
-    "Exit status: 0 found (or exported), 1 not found (or not exported: the old\n"
+    "Exit status: 0 found (or exported; for --choose, WORD found), 1 not found (or not exported: the old\n"
     "files kept), 2 wrong usage, no database or a failed write.\n"
     "\n"
     "The database is the first of: --db FILE; $THES_DB; ./thesaurus.sqlite;\n"
@@ -84,7 +90,7 @@ constexpr const char* how_to_make =
     "folder (in the source tree: make run, then make install); or name one with\n"
     "--db FILE or THES_DB.\n";
 
-constexpr const char* modes_alone = "--head, --related, --serve and --export go alone";
+constexpr const char* modes_alone = "--head, --related, --choose, --serve and --export go alone";
 
 int wrong_usage(const std::string& why) {
     std::fprintf(stderr, "thes: %s\nTry 'thes --help'.\n", why.c_str());
@@ -179,10 +185,10 @@ int parse(int argc, char** argv, Options& o) {
         } else if (arg == "--serve") {
             if (have_mode) return wrong_usage(modes_alone);
             have_mode = o.serve = true;
-        } else if (arg == "--head" || arg == "--related") {
+        } else if (arg == "--head" || arg == "--related" || arg == "--choose") {
             if (have_mode) return wrong_usage(modes_alone);
             have_mode = true;
-            o.mode = arg == "--head" ? Mode::head : Mode::related;
+            o.mode = arg == "--head" ? Mode::head : arg == "--related" ? Mode::related : Mode::choose;
         } else {
             return wrong_usage("unknown option " + thes::printable(arg));
         }
@@ -210,6 +216,7 @@ int parse(int argc, char** argv, Options& o) {
     const std::size_t wanted = o.mode == Mode::head ? 1 : o.mode == Mode::related ? 2 : 0;
     if (wanted && o.args.size() != wanted)
         return wrong_usage(o.mode == Mode::head ? "--head needs one head number" : "--related needs two words");
+    if (o.mode == Mode::choose && o.args.size() < 2) return wrong_usage("--choose needs a word and its options");
     if (o.args.empty()) return wrong_usage("no word to look up");
     return -1;
 }

@@ -21,6 +21,41 @@ std::vector<std::string> bases_with_places(Thesaurus& t, Morphology& morphology,
     return found;
 }
 
+// Which keys answer the word of `l` (its asked and key set), short of the
+// phrases that hold it: the word itself, its base forms, the keys whose
+// base form it is, an adverb's adjectives. `l.kind` stays a miss when none
+// has a place; `bases` receives every base form of the word.
+void choose_keys(Thesaurus& t, Morphology& morphology, Lookup& l, std::vector<std::string>& bases) {
+    const std::vector<std::string> found = bases_with_places(t, morphology, l.key, &bases);
+    if (t.has(l.key)) {
+        l.kind = Lookup::Kind::word;
+        l.shown = {l.key};
+        l.see_also = found;
+        return;
+    }
+    if (!found.empty()) {
+        l.kind = Lookup::Kind::base_forms;
+        l.shown = found;
+        return;
+    }
+    for (const std::string& form : inflections(l.key))
+        if (t.has(form) && morphology.is_base_form(l.key, form)) l.shown.push_back(form);
+    if (!l.shown.empty()) {
+        l.kind = Lookup::Kind::inflected_forms;
+        return;
+    }
+    for (const std::string& adjective : morphology.adjectives(l.key))
+        if (t.has(adjective)) l.shown.push_back(adjective);
+    if (!l.shown.empty()) l.kind = Lookup::Kind::adjective;
+}
+
+Lookup started(const std::string& word) {
+    Lookup l;
+    l.asked = word;
+    l.key = qz::lookup_key(word);
+    return l;
+}
+
 // For every lookup still a miss, the phrases that hold it or suggestions,
 // from one reading of the keys; `phrases`: whether a phrase is an answer,
 // `places`: whether to read the phrases' places.
@@ -51,67 +86,33 @@ void read_keys(Thesaurus& t, std::vector<Lookup>& lookups, std::vector<std::vect
 }  // namespace
 
 std::vector<Lookup> look_up(Thesaurus& t, Morphology& morphology, const std::vector<std::string>& words) {
-    std::vector<Lookup> lookups;
-    std::vector<std::vector<std::string>> bases;
-    for (const std::string& word : words) {
-        Lookup l;
-        l.asked = word;
-        l.key = qz::lookup_key(word);
-        std::vector<std::string> all_bases;
-        l.heads = t.lookup({l.key});
-        const std::vector<std::string> found = bases_with_places(t, morphology, l.key, &all_bases);
-        if (!l.heads.empty()) {
-            l.kind = Lookup::Kind::word;
-            l.shown = {l.key};
-            l.see_also = found;
-        } else if (!found.empty()) {
-            l.kind = Lookup::Kind::base_forms;
-            l.shown = found;
-            l.heads = t.lookup(found);
+    std::vector<Lookup> lookups = find_keys(t, morphology, words, false);
+    for (Lookup& l : lookups)
+        if (l.kind != Lookup::Kind::miss && l.kind != Lookup::Kind::phrases) {
+            l.heads = t.lookup(l.shown);
+            rank_heads(l.heads, l.shown, l.key);
         }
-        if (!l.heads.empty()) rank_heads(l.heads, l.shown, l.key);
-        lookups.push_back(std::move(l));
-        bases.push_back(std::move(all_bases));
-    }
-    read_keys(t, lookups, bases, true);
     return lookups;
 }
 
-std::vector<Lookup> find_keys(Thesaurus& t, Morphology& morphology, const std::vector<std::string>& words) {
+std::vector<Lookup> find_keys(Thesaurus& t, Morphology& morphology, const std::vector<std::string>& words,
+                              bool keys_only) {
     std::vector<Lookup> lookups;
     std::vector<std::vector<std::string>> bases(words.size());
-    for (const std::string& word : words) {
-        Lookup l;
-        l.asked = word;
-        l.key = qz::lookup_key(word);
-        if (t.has(l.key)) {
-            l.kind = Lookup::Kind::word;
-            l.shown = {l.key};
-        } else if (const std::vector<std::string> found = bases_with_places(t, morphology, l.key); !found.empty()) {
-            l.kind = Lookup::Kind::base_forms;
-            l.shown = {found.front()};
-        }
-        lookups.push_back(std::move(l));
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        lookups.push_back(started(words[i]));
+        choose_keys(t, morphology, lookups.back(), bases[i]);
     }
-    read_keys(t, lookups, bases, false);
+    read_keys(t, lookups, bases, true, !keys_only);
     return lookups;
 }
 
 std::vector<std::string> offers(Thesaurus& t, Morphology& morphology, const std::string& word) {
-    std::vector<Lookup> lookups(1);
-    Lookup& l = lookups[0];
-    l.asked = word;
-    l.key = qz::lookup_key(word);
-    std::vector<std::vector<std::string>> bases(1);
-    const std::vector<std::string> found = bases_with_places(t, morphology, l.key, &bases[0]);
-    if (t.has(l.key)) {
-        std::vector<std::string> keys = {l.key};
-        keys.insert(keys.end(), found.begin(), found.end());
-        return keys;
-    }
-    if (!found.empty()) return found;
-    read_keys(t, lookups, bases, true, false);
-    return l.kind == Lookup::Kind::phrases ? l.shown : l.suggestions;
+    const Lookup l = find_keys(t, morphology, {word}).front();
+    if (l.kind == Lookup::Kind::miss) return l.suggestions;
+    std::vector<std::string> keys = l.shown;
+    keys.insert(keys.end(), l.see_also.begin(), l.see_also.end());
+    return keys;
 }
 
 }  // namespace thes

@@ -1,7 +1,9 @@
 // What thes answers for each word asked: the places of the word itself;
 // else those of its base forms (an inflected form: "went" shows "go");
-// else those of the phrases that hold it ("speak" shows "speak of", "so
-// to speak", ...); else suggestions. A word found as it is names its base
+// else those of the keys whose base form it is ("woodland" shows
+// "woodlands"); else, for an adverb, those of its adjective
+// ("haphazardly" shows "haphazard"); else those of the phrases that hold
+// it ("speak" shows "speak of", "so to speak", ...); else suggestions. A word found as it is names its base
 // forms that are in the thesaurus too ("running": see also "run"). The
 // heads come ranked (thes_rank.h).
 #pragma once
@@ -15,7 +17,7 @@
 namespace thes {
 
 struct Lookup {
-    enum class Kind { word, base_forms, phrases, miss };
+    enum class Kind { word, base_forms, inflected_forms, adjective, phrases, miss };
     std::string asked, key;
     Kind kind = Kind::miss;
     std::vector<std::string> shown;     // the keys whose places are shown
@@ -29,10 +31,12 @@ struct Lookup {
 // Looks up every word; the words not found share one reading of the keys.
 std::vector<Lookup> look_up(Thesaurus& t, Morphology& morphology, const std::vector<std::string>& words);
 
-// Whether each word has a place, as it is or by a base form (then `shown`
-// holds the key that has): what --related needs. The misses get their
+// The keys that `look_up` would show for each word, in `shown`, without
+// their places: what --related and --choose score. The misses get their
 // suggestions.
-std::vector<Lookup> find_keys(Thesaurus& t, Morphology& morphology, const std::vector<std::string>& words);
+// `keys_only` false: the phrases' places are read too (as look_up does).
+std::vector<Lookup> find_keys(Thesaurus& t, Morphology& morphology, const std::vector<std::string>& words,
+                              bool keys_only = true);
 
 // What a word being typed offers, the list under the search box: the keys
 // that `look_up` would show for it (the word itself, then its base forms

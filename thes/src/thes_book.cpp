@@ -1,18 +1,9 @@
-// The book's tree, read once from the heads' Ref and Ndx statements, and
-// the pairs of opposite heads.
-//
-// Two heads form a pair when the e-text marks one as the other's opposite
-// ("{opp. 100}", a cross reference "opp"), or when they follow each other
-// under the same heading and their names are opposites: a name of the one
-// is a name of the other with a negating prefix (Existence, Inexistence),
-// or WordNet gives it as an antonym of the other's, any word of the
-// antonym's synonym set counting (light: "dark, darkness"; love: hate).
+// The book's tree, read once from the heads' Ref and Ndx statements.
 #include "thes_book.h"
 
 #include <algorithm>
 #include <map>
 
-#include "lookup_key.h"
 #include "qz_db.h"
 
 namespace thes {
@@ -30,34 +21,9 @@ constexpr const char* words_sql =
     "JOIN objects AS sg ON sg.id = s.arg1_object AND sg.class = 'Segm' JOIN objects AS g ON g.id = sg.parent_id "
     "JOIN objects AS p ON p.id = g.parent_id "
     "WHERE s.link <> 'In' AND s.link IN ('N', 'V', 'Adj', 'Adv', 'Int', 'Phr') GROUP BY p.parent_id";
-constexpr const char* opposites_sql =
-    "SELECT arg1_object, coalesce(arg3_text, '') FROM statements "
-    "WHERE link <> 'In' AND link = 'Rel' AND arg2_text = 'opp' ORDER BY id";
-
-// The keys of a head's names: "Melody-Concord" is melody and concord.
-std::vector<std::string> name_keys(const std::string& names) {
-    std::vector<std::string> keys;
-    for (std::size_t at = 0; at <= names.size();) {
-        std::size_t end = names.find('-', at);
-        if (end == std::string::npos) end = names.size();
-        if (std::string key = qz::lookup_key(names.substr(at, end - at)); !key.empty()) keys.push_back(key);
-        at = end + 1;
-    }
-    return keys;
-}
-
-bool negation_of(const std::string& word, const std::string& other) {
-    for (const char* prefix : {"in", "un", "non", "dis", "im", "il", "ir"}) {
-        const std::string p = prefix;
-        if (word.size() == p.size() + other.size() && word.starts_with(p) && word.ends_with(other)) return true;
-        if (word == p + "-" + other) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
-Book::Book(Thesaurus& t) {
+Book::Book(Thesaurus& t) : opposites_({}, {}, {}) {
     nodes_.push_back({});
     std::map<std::int64_t, std::size_t> head_at;
     qz::Query& q = t.query(heads_sql);
@@ -112,10 +78,11 @@ Book::Book(Thesaurus& t) {
             if (n == 0) break;
         }
     }
-    qz::Query& oq = t.query(opposites_sql);
-    while (oq.row())
-        if (auto at = head_at.find(oq.column_integer(0)); at != head_at.end())
-            opposites_.emplace_back(heads_[at->second].number, oq.column_text(1));
+    std::vector<std::string> numbers;
+    for (const Book_head& h : heads_) numbers.push_back(h.number);
+    opposites_ = Opposites(std::move(numbers), marked_opposites(t), [this](std::size_t h) {
+        return Pairing_head{heads_[h].names, static_cast<std::int64_t>(heads_[h].node)};
+    });
 }
 
 std::optional<std::size_t> Book::head(const std::string& number) const {
@@ -129,39 +96,6 @@ std::vector<std::size_t> Book::path(std::size_t node) const {
     for (std::size_t n = node; n != 0 && n < nodes_.size(); n = nodes_[n].parent) path.push_back(n);
     std::reverse(path.begin(), path.end());
     return path;
-}
-
-bool Book::pair(std::size_t a, std::size_t b, Morphology& morphology) const {
-    if (heads_[a].node != heads_[b].node) return false;
-    const std::vector<std::string> names_a = name_keys(heads_[a].names), names_b = name_keys(heads_[b].names);
-    for (const std::string& x : names_a)
-        for (const std::string& y : names_b)
-            if (negation_of(x, y) || negation_of(y, x)) return true;
-    auto antonym_of = [&](const std::vector<std::string>& from, const std::vector<std::string>& to) {
-        for (const std::string& x : from)
-            for (const std::string& antonym : morphology.antonyms(x))
-                if (std::find(to.begin(), to.end(), antonym) != to.end()) return true;
-        return false;
-    };
-    return antonym_of(names_a, names_b) || antonym_of(names_b, names_a);
-}
-
-std::optional<std::size_t> Book::opposite(std::size_t h, Morphology& morphology) const {
-    for (const auto& [from, to] : opposites_) {
-        const std::string& other = from == heads_[h].number ? to : to == heads_[h].number ? from : "";
-        if (!other.empty())
-            if (const auto at = head(other)) return at;
-    }
-    if (h > 0 && paired_with_next(h - 1, morphology)) return h - 1;
-    if (paired_with_next(h, morphology)) return h + 1;
-    return std::nullopt;
-}
-
-// Neighbours that match are paired from the first of a run on: in a run
-// of three that match (A B C), A goes with B and C alone, so that each
-// head has one opposite and it has that head as its own.
-bool Book::paired_with_next(std::size_t h, Morphology& morphology) const {
-    return h + 1 < heads_.size() && pair(h, h + 1, morphology) && !(h > 0 && paired_with_next(h - 1, morphology));
 }
 
 }  // namespace thes

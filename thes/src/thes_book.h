@@ -2,7 +2,7 @@
 // them (divisions, sections, numbered headings, as the e-text nests them)
 // down to the heads, with the number of heads and words under each; each
 // head's neighbours in the order of the e-text; and its opposite, where
-// two neighbours form one of Roget's pairs (Light and Darkness).
+// two heads form one of Roget's pairs (Light and Darkness; thes_opposites.h).
 //
 // The tree is read once, whole, and never changes: one Book may be read
 // by many threads. A head with no class heading above it stands under the
@@ -18,6 +18,7 @@
 
 #include "thes_data.h"
 #include "thes_morph.h"
+#include "thes_opposites.h"
 
 namespace thes {
 
@@ -39,6 +40,9 @@ struct Book_node {
 class Book {
 public:
     explicit Book(Thesaurus& t);
+    // Its opposites read its own heads: a Book stays where it was made.
+    Book(const Book&) = delete;
+    Book& operator=(const Book&) = delete;
 
     // nodes()[0] is the top; every node's index is its address (/browse/N).
     const std::vector<Book_node>& nodes() const { return nodes_; }
@@ -49,17 +53,16 @@ public:
     std::vector<std::size_t> path(std::size_t node) const;
     // The head that forms a pair with head `h`, if any: the one the
     // e-text marks as its opposite, else a neighbour under the same
-    // heading named as its opposite (thes_book.cpp says how). Each head
+    // heading named as its opposite (thes_opposites.h says how). Each head
     // of a pair is the other's opposite.
-    std::optional<std::size_t> opposite(std::size_t h, Morphology& morphology) const;
+    std::optional<std::size_t> opposite(std::size_t h, Morphology& morphology) const {
+        return opposites_.opposite(h, morphology);
+    }
 
 private:
-    bool pair(std::size_t a, std::size_t b, Morphology& morphology) const;
-    bool paired_with_next(std::size_t h, Morphology& morphology) const;
-
     std::vector<Book_node> nodes_;
     std::vector<Book_head> heads_;
-    std::vector<std::pair<std::string, std::string>> opposites_;  // numbers the e-text marks "opp"
+    Opposites opposites_;
 };
 
 }  // namespace thes

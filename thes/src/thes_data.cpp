@@ -111,17 +111,12 @@ constexpr const char* number_sql =
 constexpr const char* notes_sql =
     "SELECT link, coalesce(arg2_text, ''), coalesce(arg3_text, '') FROM statements "
     "WHERE arg1_object = ?1 AND link <> 'In' AND link IN ('Desc', 'Rel') ORDER BY id";
-constexpr const char* place_ids_sql = KEY_PLACES("s.id, sg.id, g.id, p.id, p.parent_id") "ORDER BY s.id";
-constexpr const char* headings_sql =
-    "SELECT arg1_object FROM statements WHERE link <> 'In' AND link = 'Ndx' AND arg2_object = ?1 ORDER BY id";
-constexpr const char* name_sql = "SELECT name FROM objects WHERE id = ?1";
-constexpr const char* number_of_sql =
-    "SELECT arg2_text FROM statements WHERE arg1_object = ?1 AND link <> 'In' AND link = 'Ref' ORDER BY id LIMIT 1";
 // Word keys are "word:Pf" (the part of speech and the first letter): every
 // entry of the word or phrase is between "word:" and "word;".
 constexpr const char* frequency_sql =
     "SELECT coalesce(sum(count), 0) FROM frequencies WHERE key COLLATE NOCASE >= ?1 || ':' "
     "AND key COLLATE NOCASE < ?1 || ';' AND dictionary = 'word keys'";
+constexpr const char* name_sql = "SELECT name FROM objects WHERE id = ?1";
 constexpr const char* keys_sql = "SELECT keys FROM key_list ORDER BY id";
 
 // The six classes of the thesaurus by the numbers of their heads, as the
@@ -181,6 +176,8 @@ void read_notes(qz::Query& q, Group& group, const Name_of& name_of) {
 }
 
 }  // namespace
+
+int class_number(const std::string& number) { return class_of_number(number); }
 
 const std::vector<Word_label>& Segment::labels_of(std::size_t word) const {
     static const std::vector<Word_label> none;
@@ -257,8 +254,6 @@ struct Thesaurus::Impl {
         const std::string full = name(id), above = name(holder);
         return full.starts_with(above + "\\") ? full.substr(above.size() + 1) : full;
     }
-    // A head's number ("108a"), "" when it has none.
-    std::string number(std::int64_t head) { return text_by_id(number_of_sql, head); }
 
     // Completes a place read by places_sql or place_sql.
     Place place(qz::Query& q, std::map<std::int64_t, Group>& groups) {
@@ -400,74 +395,7 @@ bool Thesaurus::entry(const std::string& number, Entry& out) {
     return true;
 }
 
-// The score of the view `relatedness` (qz_lookup_sql.cpp), counted here
-// from the ids of the places, which costs a fraction of asking the view
-// for words of many places; the tests hold the two to the same answers.
-bool Thesaurus::relation(const std::string& key1, const std::string& key2, Relation& out) {
-    struct Ids {
-        std::int64_t seq, segment, group, paragraph, head;
-    };
-    auto ids_of = [this](const std::string& key) {
-        std::vector<Ids> ids;
-        qz::Query& q = impl_->query(place_ids_sql);
-        q.text(1, key);
-        while (q.row())
-            ids.push_back({q.column_integer(0), q.column_integer(1), q.column_integer(2), q.column_integer(3),
-                           q.column_integer(4)});
-        return ids;
-    };
-    // The headings of each head, the nearest first, and last its class:
-    // the class's heading where the e-text has one, else the class of its
-    // number (-1 to -6), so that two heads of class I meet there.
-    std::map<std::int64_t, std::vector<std::int64_t>> headings;
-    auto headings_of = [&](std::int64_t head) -> const std::vector<std::int64_t>& {
-        auto [at, added] = headings.try_emplace(head);
-        if (added) {
-            qz::Query& q = impl_->query(headings_sql);
-            q.integer(1, head);
-            while (q.row()) at->second.push_back(q.column_integer(0));
-            if (at->second.empty() || !impl_->name(at->second.back()).starts_with("CLASS "))
-                if (const int c = class_of_number(impl_->number(head))) at->second.push_back(-c);
-        }
-        return at->second;
-    };
-    const std::vector<Ids> first = ids_of(key1), second = ids_of(key2);
-    int best = -1;
-    std::int64_t seq1 = 0, seq2 = 0, place = 0;
-    for (const Ids& a : first)
-        for (const Ids& b : second) {
-            int score = 0;
-            std::int64_t at = 0;
-            const char* meets = "";
-            if (a.segment == b.segment) {
-                score = 20, at = a.segment, meets = "segment";
-            } else if (a.group == b.group) {
-                score = 18, at = a.group, meets = "group";
-            } else if (a.paragraph == b.paragraph) {
-                score = 16, at = a.paragraph, meets = "part of speech";
-            } else if (a.head == b.head) {
-                score = 14, at = a.head, meets = "head";
-            } else {
-                const auto& above_a = headings_of(a.head);
-                const auto& above_b = headings_of(b.head);
-                int shared = 0;
-                for (const std::int64_t h : above_a)
-                    if (std::find(above_b.begin(), above_b.end(), h) != above_b.end() && ++shared == 1) at = h;
-                if (shared > 0) {
-                    score = std::max(1, 12 - static_cast<int>(above_a.size() + above_b.size()) + 2 * shared);
-                    meets = at < 0 ? "class" : "heading";
-                }
-            }
-            if (score > best) {
-                best = score, seq1 = a.seq, seq2 = b.seq, place = at;
-                out.meets = meets;
-            }
-        }
-    if (best < 0) return false;
-    out.score = best;
-    out.place = place < 0 ? "CLASS " + std::string(class_numerals[-place - 1]) : impl_->name(place);
-    return impl_->place_at(seq1, out.first, out.first_head) && impl_->place_at(seq2, out.second, out.second_head);
-}
+bool Thesaurus::place(std::int64_t seq, Place& out, Head& head) { return impl_->place_at(seq, out, head); }
 
 qz::Query& Thesaurus::query(const char* sql) { return impl_->query(sql); }
 

@@ -1,6 +1,7 @@
 // What `thes` reads from a database that qz2sqlite wrote: the places of a
-// word, the groups around them, a head's whole entry, the relatedness of
-// two words, and every lookup key (for suggestions).
+// word, the groups around them, a head's whole entry, and every lookup key
+// (for suggestions); and the statements of fixed SQL texts for the readers
+// of the book's tree and of relatedness (related/relatedness.h).
 //
 // The database is opened read-only and never created, and only when it is
 // a regular file (qz_db.h); the constructor checks that it holds the
@@ -111,14 +112,6 @@ struct Entry {
     std::size_t left_out = 0;             // how many
 };
 
-struct Relation {
-    int score = 0;
-    std::string meets;  // segment, group, part of speech, head, heading, class; "" when they share no class
-    std::string place;  // the object where they meet: its name
-    Place first, second;
-    Head first_head, second_head;
-};
-
 // For the readers of the tables: a label of the word of `segment` at
 // index `word` (none when it has no such word), and a reference made of a
 // row of `segment_refs` (`target_head` the name of the head object it
@@ -131,6 +124,8 @@ Reference reference(std::size_t after, std::string kind, std::string target, con
 // e-text's class headings hold them (180 to 315 are class II, ...; class
 // I, which has no heading, 1 to 179); "" for a number outside them.
 std::string class_of_head(const std::string& number);
+// The same as a number, 1 to 6; 0 for a number outside them.
+int class_number(const std::string& number);
 
 class Thesaurus {
 public:
@@ -161,8 +156,9 @@ public:
     bool has(const std::string& key);
     // The entry of the head with this number; false when there is none.
     bool entry(const std::string& number, Entry& out);
-    // The closest pair of places of the two keys; false when either has none.
-    bool relation(const std::string& key1, const std::string& key2, Relation& out);
+    // The place with this number (its statement's id, `seq`) and its head;
+    // false when there is none.
+    bool place(std::int64_t seq, Place& out, Head& head);
     // How often the word or phrase with this lookup key stands as an entry
     // of the thesaurus: its counts in the frequency dictionary of word keys.
     std::int64_t frequency(const std::string& key);

@@ -13,13 +13,17 @@
 namespace thes {
 namespace {
 
+}  // namespace
+
 using Json = nlohmann::ordered_json;
 
-Json strings(const std::vector<std::string>& items) {
+Json json_strings(const std::vector<std::string>& items) {
     Json out = Json::array();
     for (const std::string& item : items) out.push_back(item);
     return out;
 }
+
+namespace {
 
 // The words of a group as shown, segment by segment.
 Json segments(const Group& g) {
@@ -73,16 +77,18 @@ Json group(const Group& g) {
     return out;
 }
 
-Json head_fields(const Head& h) {
+}  // namespace
+
+Json json_head_fields(const Head& h) {
     Json out = Json::object();
     out["head"] = h.name;
     out["number"] = h.number;
     out["names"] = h.names;
-    out["path"] = strings(h.path);
+    out["path"] = json_strings(h.path);
     return out;
 }
 
-Json place(const Place& p) {
+Json json_place(const Place& p) {
     Json out = Json::object();
     out["word"] = shown_word(p.word);
     out["stored"] = p.word;
@@ -94,28 +100,35 @@ Json place(const Place& p) {
     return out;
 }
 
-Json lookup(const Lookup& l) {
-    constexpr const char* answers[] = {"word", "base forms", "phrases"};
+Json json_lookup_form(const Lookup& l) {
+    constexpr const char* answers[] = {"word", "base forms", "inflected forms", "adjective", "phrases"};
     const bool found = l.kind != Lookup::Kind::miss;
     Json out = Json::object();
     out["word"] = l.asked;
     out["key"] = l.key;
     out["found"] = found;
     out["answer"] = found ? Json(answers[static_cast<int>(l.kind)]) : Json(nullptr);
-    if (!found) {
-        out["suggestions"] = strings(l.suggestions);
-        return out;
-    }
-    out["looked_up"] = strings(l.shown);
-    out["see_also"] = strings(l.see_also);
+    if (!found)
+        out["suggestions"] = json_strings(l.suggestions);
+    else
+        out["looked_up"] = json_strings(l.shown);
+    return out;
+}
+
+namespace {
+
+Json lookup(const Lookup& l) {
+    Json out = json_lookup_form(l);
+    if (l.kind == Lookup::Kind::miss) return out;
+    out["see_also"] = json_strings(l.see_also);
     if (l.modern) out["obsolete_left_out"] = l.left_out;
     Json heads = Json::array();
     for (const Head_places& h : l.heads) {
-        Json head = head_fields(h.head);
+        Json head = json_head_fields(h.head);
         head["rank"] = h.rank;
         head["count"] = h.count;
         Json places = Json::array();
-        for (const Place& p : h.places) places.push_back(place(p));
+        for (const Place& p : h.places) places.push_back(json_place(p));
         head["places"] = std::move(places);
         heads.push_back(std::move(head));
     }
@@ -179,9 +192,9 @@ std::string json_entry(const std::string& number, const Entry* entry) {
         out["number"] = number;
         return json_document(out);
     }
-    Json e = head_fields(entry->head);
-    e["descriptions"] = strings(entry->descriptions);
-    e["cross_references"] = strings(entry->cross_refs);
+    Json e = json_head_fields(entry->head);
+    e["descriptions"] = json_strings(entry->descriptions);
+    e["cross_references"] = json_strings(entry->cross_refs);
     Json groups = Json::array();
     for (const Group& g : entry->groups) groups.push_back(group(g));
     e["groups"] = std::move(groups);
@@ -196,39 +209,6 @@ std::string json_entry(const std::string& number, const Entry* entry) {
     e["referred_from"] = std::move(from);
     if (entry->modern) e["obsolete_left_out"] = entry->left_out;
     out["entry"] = std::move(e);
-    return json_document(out);
-}
-
-std::string json_relation(const Lookup& first, const Lookup& second, const Relation* relation) {
-    Json r = Json::object();
-    r["words"] = strings({first.asked, second.asked});
-    r["keys"] = strings({first.key, second.key});
-    r["found"] = relation != nullptr;
-    if (!relation) {
-        Json missing = Json::array();
-        for (const Lookup* l : {&first, &second}) {
-            if (l->kind != Lookup::Kind::miss) continue;
-            Json m = Json::object();
-            m["word"] = l->asked;
-            m["suggestions"] = strings(l->suggestions);
-            missing.push_back(std::move(m));
-        }
-        r["missing"] = std::move(missing);
-    } else {
-        r["score"] = relation->score;
-        r["meets"] = relation->meets.empty() ? Json(nullptr) : Json(relation->meets);
-        r["place"] = relation->place.empty() ? Json(nullptr) : Json(relation->place);
-        Json places = Json::array();
-        for (const auto& [head, at] : {std::pair{&relation->first_head, &relation->first},
-                                       std::pair{&relation->second_head, &relation->second}}) {
-            Json p = head_fields(*head);
-            p["place"] = place(*at);
-            places.push_back(std::move(p));
-        }
-        r["places"] = std::move(places);
-    }
-    Json out = Json::object();
-    out["related"] = std::move(r);
     return json_document(out);
 }
 

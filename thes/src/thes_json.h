@@ -7,7 +7,8 @@
 //   {"lookups": [{"word", "key", "found", "answer", "looked_up", "see_also", "heads": [...]} or
 //                {"word", "key", "found": false, "answer": null, "suggestions": [...]}]}
 //   {"entry": {...}} or {"entry": null, "number": "..."}
-//   {"related": {"words", "keys", "found", "score", "meets", "place", "places": [...]}}
+// and the parts of them that the answers of relatedness share
+// (related/related_json.h).
 #pragma once
 
 #include <nlohmann/json_fwd.hpp>
@@ -21,9 +22,15 @@ namespace thes {
 
 std::string json_lookups(const std::vector<Lookup>& lookups);
 std::string json_entry(const std::string& number, const Entry* entry);
-// `relation` is null when a word of the two is not found (its lookup is a
-// miss, with its suggestions).
-std::string json_relation(const Lookup& first, const Lookup& second, const Relation* relation);
+
+nlohmann::ordered_json json_strings(const std::vector<std::string>& items);
+// A head's "head", "number", "names" and "path".
+nlohmann::ordered_json json_head_fields(const Head& head);
+// A place's "word", "stored", "pos", "group", "segment" and "segments".
+nlohmann::ordered_json json_place(const Place& place);
+// What a lookup found, without its heads: "word", "key", "found",
+// "answer", then "looked_up", or for a miss "suggestions".
+nlohmann::ordered_json json_lookup_form(const Lookup& lookup);
 
 // A JSON string of the bytes.
 std::string json_string(const std::string& text);

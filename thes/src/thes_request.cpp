@@ -1,6 +1,8 @@
 // Answering a request, and writing the answer as text or JSON.
 #include "thes_request.h"
 
+#include "related/related_json.h"
+#include "related/related_text.h"
 #include "thes_json.h"
 #include "thes_modern.h"
 
@@ -24,11 +26,19 @@ Answer answer(Thesaurus& t, Morphology& morphology, const Request& request) {
     }
     case Request::Mode::related: {
         a.lookups = find_keys(t, morphology, request.args);
+        Relatedness r(t, morphology);
         Relation relation;
         if (a.lookups.at(0).kind != Kind::miss && a.lookups.at(1).kind != Kind::miss &&
-            t.relation(a.lookups[0].shown.front(), a.lookups[1].shown.front(), relation))
+            r.relate(a.lookups[0].shown, a.lookups[1].shown, relation))
             a.relation = std::move(relation);
         a.found = a.relation.has_value();
+        break;
+    }
+    case Request::Mode::choose: {
+        a.lookups = find_keys(t, morphology, request.args);
+        Relatedness r(t, morphology);
+        a.choices = choose(r, a.lookups.at(0), {a.lookups.begin() + 1, a.lookups.end()});
+        a.found = a.lookups[0].kind != Kind::miss;
         break;
     }
     case Request::Mode::words:
@@ -52,6 +62,8 @@ std::string answer_json(const Answer& a) {
         return json_entry(a.args.at(0), a.entry ? &*a.entry : nullptr);
     case Request::Mode::related:
         return json_relation(a.lookups.at(0), a.lookups.at(1), a.relation ? &*a.relation : nullptr);
+    case Request::Mode::choose:
+        return json_choices(a.lookups.at(0), {a.lookups.begin() + 1, a.lookups.end()}, a.choices);
     case Request::Mode::words:
         break;
     }
@@ -69,6 +81,8 @@ std::string answer_text(const Answer& a, const Style& style, bool short_view) {
             if (l.kind == Lookup::Kind::miss) out += show_miss(l.asked, l.suggestions);
         return out + "no score\n";
     }
+    case Request::Mode::choose:
+        return show_choices(a.lookups.at(0), {a.lookups.begin() + 1, a.lookups.end()}, a.choices);
     case Request::Mode::words:
         break;
     }

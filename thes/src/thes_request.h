@@ -1,6 +1,6 @@
 // One request to the thesaurus and its answer, for the command and the
-// server alike: `thes WORD...`, `thes --head N` and `thes --related A B`
-// are answered by `answer`, and written as text (`answer_text`) or JSON
+// server alike: `thes WORD...`, `thes --head N`, `thes --related A B` and
+// `thes --choose WORD OPTION...` are answered by `answer`, and written as text (`answer_text`) or JSON
 // (`answer_json`) by the command, as a page or JSON by the server, so
 // that all of them show the very same heads, in the same order, with the
 // same suggestions.
@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "related/choose.h"
+#include "related/relatedness.h"
 #include "thes_answer.h"
 #include "thes_data.h"
 #include "thes_morph.h"
@@ -18,19 +20,21 @@
 namespace thes {
 
 struct Request {
-    enum class Mode { words, head, related };
+    enum class Mode { words, head, related, choose };
     Mode mode = Mode::words;
-    std::vector<std::string> args;  // the words; the head's number; the two words
+    std::vector<std::string> args;  // the words; the head's number; the two words; the word and its options
     bool modern = false;            // words and heads: leave out the words marked obsolete
 };
 
 struct Answer {
     Request::Mode mode = Request::Mode::words;
     std::vector<std::string> args;
-    std::vector<Lookup> lookups;      // words: one for each; related: the two words
+    std::vector<Lookup> lookups;      // words: one for each; related: the two words; choose: the word, the options
     std::optional<Entry> entry;       // head: the entry, when there is one
     std::optional<Relation> relation; // related: when both words are found
-    bool found = false;               // every word (the head, both words) found: exit status 0
+    std::vector<Choice> choices;      // choose: the options, ranked
+    // Exit status 0: every word (the head, both words, the question's word) found.
+    bool found = false;
     bool morphology = true;           // WordNet's data could be read
 };
 

@@ -83,6 +83,8 @@ private:
     bool pending_ = false;
 };
 
+}  // namespace
+
 // One group: its label, then its segments; `marked` tells which segments
 // are between asterisks, `keys` which words are highlighted. A word is
 // followed by its labels ("ens [Latin]") and the references that follow
@@ -128,7 +130,6 @@ void show_group(std::string& out, const Group& group, const std::vector<bool>& m
     w.end();
 }
 
-// Which segments of `group` are marked: those at `segments`.
 std::vector<bool> marked_at(const Group& group, std::initializer_list<std::size_t> segments) {
     std::vector<bool> marked(group.segments.size(), false);
     for (const std::size_t s : segments)
@@ -147,6 +148,8 @@ void show_head(std::string& out, const Head& head, const Style& style) {
     for (std::size_t i = 0; i < head.path.size(); ++i) w.put((i ? " > " : "") + printable(head.path[i]));
     w.end();
 }
+
+namespace {
 
 // The first lines of a word's answer: what was looked up, and how many
 // places it has in how many heads.
@@ -173,7 +176,11 @@ std::string header(const Lookup& l) {
     case Lookup::Kind::word:
         return asked + ": " + count + (l.see_also.empty() ? "" : "see also: " + list(l.see_also) + "\n");
     case Lookup::Kind::base_forms:
+    case Lookup::Kind::inflected_forms:
         return asked + ": not in the thesaurus; showing " + list(l.shown) + "\n" + list(l.shown) + ": " + count;
+    case Lookup::Kind::adjective:
+        return asked + ": not in the thesaurus; showing its adjective " + list(l.shown) + "\n" + list(l.shown) +
+               ": " + count;
     case Lookup::Kind::phrases:
         return asked + ": not in the thesaurus on its own; showing the " +
                (l.shown.size() == 1 ? std::string("phrase that holds it: ")
@@ -314,36 +321,6 @@ std::string show_entry(const Entry& entry, const Style& style) {
     if (entry.left_out)
         out += "  " + std::to_string(entry.left_out) +
                (entry.left_out == 1 ? " obsolete word left out\n" : " obsolete words left out\n");
-    return out;
-}
-
-std::string where_they_meet(const Relation& relation) {
-    if (relation.meets.empty()) return "no place of the one shares a heading with a place of the other";
-    if (relation.meets == "class") return "they meet in " + relation.place;
-    if (relation.meets == "heading") return "they meet under the heading " + relation.place;
-    return "they meet in one " + relation.meets;
-}
-
-std::string show_relation(const std::string& asked1, const std::string& asked2, const Relation& relation,
-                          const Style& style) {
-    std::string out = printable(asked1) + " and " + printable(asked2) + ": " + std::to_string(relation.score) + "\n";
-    out += "  " + printable(where_they_meet(relation)) + "\n";
-    const Place& a = relation.first;
-    const Place& b = relation.second;
-    const std::string key_a = a.key, key_b = b.key;
-    // One head, and one group, where they share it; both words marked in it.
-    out += '\n';
-    show_head(out, relation.first_head, style);
-    if (a.head_id == b.head_id && a.group.id == b.group.id) {
-        show_group(out, a.group, marked_at(a.group, {a.segment, b.segment}), {key_a, key_b}, style);
-        return out;
-    }
-    show_group(out, a.group, marked_at(a.group, {a.segment}), {key_a}, style);
-    if (a.head_id != b.head_id) {
-        out += '\n';
-        show_head(out, relation.second_head, style);
-    }
-    show_group(out, b.group, marked_at(b.group, {b.segment}), {key_b}, style);
     return out;
 }
 

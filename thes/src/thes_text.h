@@ -10,6 +10,7 @@
 // group title was given ("#2") is left out of its label.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,11 +48,16 @@ std::string show_lookup(const Lookup& lookup, const Style& style);
 std::string show_short(const Lookup& lookup, const Style& style);
 std::string show_miss(const std::string& asked, const std::vector<std::string>& suggestions);
 std::string show_entry(const Entry& entry, const Style& style);
-// Where two related words meet, as a sentence without its full stop
-// ("they meet under the heading -I- LIGHT IN GENERAL").
-std::string where_they_meet(const Relation& relation);
-std::string show_relation(const std::string& asked1, const std::string& asked2, const Relation& relation,
-                          const Style& style);
+// The parts of the layouts, for the answers of relatedness too
+// (related/related_text.h). One group: its label, then its segments;
+// `marked` tells which segments are between asterisks, `keys` which words
+// are highlighted.
+void show_group(std::string& out, const Group& group, const std::vector<bool>& marked,
+                const std::vector<std::string>& keys, const Style& style);
+// Which segments of `group` are marked: those at `segments`.
+std::vector<bool> marked_at(const Group& group, std::initializer_list<std::size_t> segments);
+// A head's number and names, then the headings above it.
+void show_head(std::string& out, const Head& head, const Style& style);
 
 // A reference as the text answers show it after its word: "(see #494
 // Truth)", "(see #186 Presence: existence in space)", "(see Adj.)"; ""

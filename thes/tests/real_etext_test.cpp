@@ -27,13 +27,14 @@ protected:
     fs::path folder_;
 };
 
-// thes counts relatedness itself, from the ids of places; its scores are
-// those of the view, but where two heads of class I meet only in their
-// class, which the view, counting the e-text's headings alone, scores 0.
-TEST_F(RealThes, RelatedScoresAreThoseOfTheViewAndClassICounts) {
+// thes counts relatedness itself, from the ids of places; its levels are
+// those of the view (where the view finds the opposites: love and hate are
+// opposites by their names, which the view cannot tell), and it adds the
+// share of places met at that level.
+TEST_F(RealThes, RelatedScoresAreThoseOfTheView) {
     for (const auto& [a, b, view, score] : std::vector<std::tuple<std::string, std::string, std::string, std::string>>{
-             {"car", "automobile", "20", "20"}, {"light", "dark", "12", "12"}, {"cut", "run", "10", "10"},
-             {"noon", "string", "0", "7"}}) {
+             {"car", "automobile", "18", "18"}, {"light", "dark", "10", "10.75"}, {"cut", "run", "10", "10.5"},
+             {"noon", "string", "2", "2"}, {"smart", "intelligent", "10", "10.5"}, {"love", "hate", "8", "10.5"}}) {
         EXPECT_EQ(rows(folder_ / "thesaurus.sqlite", "SELECT max(score) FROM relatedness WHERE key1 = '" + a +
                                                          "' AND key2 = '" + b + "'"),
                   std::vector<std::string>{view})
@@ -41,7 +42,7 @@ TEST_F(RealThes, RelatedScoresAreThoseOfTheViewAndClassICounts) {
         const Outcome related = thes({"--related", a, b});
         EXPECT_TRUE(related.out.starts_with(a + " and " + b + ": " + score + "\n")) << related.out;
     }
-    EXPECT_TRUE(thes({"--related", "noon", "string"}).out.starts_with("noon and string: 7\n  they meet in CLASS I\n"));
+    EXPECT_TRUE(thes({"--related", "noon", "string"}).out.starts_with("noon and string: 2\n  they meet in CLASS I\n"));
 }
 
 // Keys one edit away first, then by how often they stand in the thesaurus.
@@ -86,12 +87,14 @@ TEST_F(RealThes, TheMainSenseComesFirst) {
 }
 
 TEST_F(RealThes, AWordInsidePhrasesOnlyIsAnsweredByThem) {
-    const Outcome r = thes({"speak"});
+    const Outcome r = thes({"sake"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(r.out.starts_with("speak: not in the thesaurus on its own; showing the 30 phrases that hold it: "
-                                  "not speak, not speak well of, nothing to speak of, so to speak, "))
+    EXPECT_TRUE(r.out.starts_with("sake: not in the thesaurus on its own; showing the 10 phrases that hold it: "
+                                  "for fashion's sake, for form's sake, for god's sake, "))
         << r.out;
-    EXPECT_NE(r.out.find("*speak out"), std::string::npos);
+    EXPECT_NE(r.out.find("*for the sake of"), std::string::npos);
+    // A key whose base form it is comes first: speak is answered by speaking.
+    EXPECT_TRUE(thes({"speak"}).out.starts_with("speak: not in the thesaurus; showing speaking\n"));
 }
 
 // Slurs of the thesaurus that the spelling dictionary marks are never

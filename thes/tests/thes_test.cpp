@@ -82,10 +82,10 @@ TEST_F(Thes, WholeEntryOfAHead) {
 TEST_F(Thes, RelatedWordsTheirScoreAndWhereTheyMeet) {
     Outcome r = thes_in_folder({"--related", "fact", "truth"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "fact and truth: 18\n  they meet in one group\n\n" + truth_place +
+    EXPECT_EQ(r.out, "fact and truth: 16\n  they meet in one group\n\n" + truth_place +
                          "  N. 1  *truth, verity*; *fact (see #1 Being)*; certainty.\n");
     r = thes_in_folder({"--related", "being", "nonbeing"});
-    EXPECT_EQ(r.out, "being and nonbeing: 12\n  they meet under the heading 1. BEING- IN THE ABSTRACT\n\n" +
+    EXPECT_EQ(r.out, "being and nonbeing: 10\n  a cross reference ties their heads: #2 Nonbeing to #1 Being\n\n" +
                          being_place +
                          "  N. 1  *being, existence, presence*; reality (see Adj.); fact, matter of\n"
                          "        fact.\n\n" +
@@ -95,8 +95,7 @@ TEST_F(Thes, RelatedWordsTheirScoreAndWhereTheyMeet) {
                          "  N. 1  *nonbeing, nothingness*; void (see #4 Space: space); blank.\n");
     r = thes_in_folder({"--related", "being", "motion"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(r.out.starts_with("being and motion: 0\n  no place of the one shares a heading with a place of "
-                                  "the other\n"))
+    EXPECT_TRUE(r.out.starts_with("being and motion: 0\n  no place of the one meets a place of the other\n"))
         << r.out;
     // No score for a word that is not there: status 1 and its suggestions.
     r = thes_in_folder({"--related", "being", "nothingg"});
@@ -104,11 +103,13 @@ TEST_F(Thes, RelatedWordsTheirScoreAndWhereTheyMeet) {
     EXPECT_EQ(r.out, "nothingg: not in the thesaurus; did you mean: nothingness, nonbeing, nook?\nno score\n");
 }
 
-// thes counts the score itself; it gives what the view gives, at every level.
+// thes counts the score itself; it gives what the view gives, at every
+// level, but for the share of places met that it adds (fact and fact: 18.5).
 TEST_F(Thes, RelatedAgreesWithTheView) {
     const std::pair<const char*, const char*> pairs[] = {
         {"being", "existence"}, {"being", "fact"},  {"being", "ontology"}, {"being", "exist"},  {"being", "nonbeing"},
         {"being", "truth"},     {"being", "motion"}, {"fact", "truth"},    {"truth", "fact"},   {"motion", "travel"},
+        {"fact", "fact"},       {"nonbeing", "truth"},
     };
     for (const auto& [a, b] : pairs) {
         const Json related = parse_json(thes_in_folder({"--json", "--related", a, b}).out)["related"];
@@ -118,7 +119,8 @@ TEST_F(Thes, RelatedAgreesWithTheView) {
                                    "' ORDER BY score DESC, seq1, seq2 LIMIT 1");
         const std::string meets = related["meets"].type == Json::null ? "null" : related["meets"].text;
         const std::string place = related["place"].type == Json::null ? "null" : related["place"].text;
-        EXPECT_EQ(view, std::vector<std::string>{related["score"].text + "|" + meets + "|" + place}) << a << " " << b;
+        const std::string level = std::to_string(static_cast<int>(std::stod(related["score"].text)));
+        EXPECT_EQ(view, std::vector<std::string>{level + "|" + meets + "|" + place}) << a << " " << b;
     }
 }
 
@@ -162,9 +164,9 @@ TEST_F(Thes, JsonGivesTheSameAnswersAsOneDocument) {
 
     r = thes_in_folder({"--json", "--related", "being", "nonbeing"});
     const Json related = parse_json(r.out)["related"];
-    EXPECT_EQ(related["score"].text, "12");
-    EXPECT_EQ(related["meets"].text, "heading");
-    EXPECT_EQ(related["place"].text, "1. BEING- IN THE ABSTRACT");
+    EXPECT_EQ(related["score"].text, "10");
+    EXPECT_EQ(related["meets"].text, "cross reference");
+    EXPECT_EQ(related["place"].text, "Nonbeing.2");
     EXPECT_EQ(related["places"][1]["head"].text, "Nonbeing.2");
     r = thes_in_folder({"--json", "--related", "being", "nothingg"});
     EXPECT_EQ(r.status, 1);

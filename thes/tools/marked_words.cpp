@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "c_literal.h"
 #include "lookup_key.h"
 
 namespace {
@@ -40,20 +41,6 @@ std::vector<std::string> flags_of(const std::string& flags, const std::string& t
         }
     }
     return result;
-}
-
-std::string literal(const std::string& text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        char escaped[8];
-        if (c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) {
-            std::snprintf(escaped, sizeof escaped, "\\%03o", static_cast<unsigned char>(c));
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
 }
 
 }  // namespace
@@ -95,7 +82,7 @@ int main(int argc, char** argv) {
     }
     std::ofstream out(argv[3]);
     out << "// Written by marked_words from " << argv[1] << " and " << argv[2] << ".\n";
-    for (const std::string& key : keys) out << literal(key) << ",\n";
+    for (const std::string& key : keys) out << thes_tools::c_literal(key) << ",\n";
     out.close();
     if (!out) {
         std::fprintf(stderr, "marked_words: cannot write %s\n", argv[3]);

@@ -23,8 +23,9 @@ with open(axe, encoding="utf-8") as f:
     axe_source = f.read()
 
 PAGES = ["/", "/word/fact", "/word/matter%20of%20fact", "/word/went", "/word/beign", "/word/metaphysics",
-         "/word/fact?modern=1", "/head/1", "/head/4",
-         "/browse", "/browse/1", "/related", "/related?a=being&b=nonbeing", "/related?a=being&b=nothingg", "/nowhere"]
+         "/word/fact?modern=1", "/head/1", "/head/4", "/browse", "/browse/1", "/related",
+         "/related?a=being&b=nonbeing", "/related?a=being&b=nothingg",
+         "/related?a=being&b=motion%2C+existence%2C+nothingg", "/nowhere"]
 
 
 def violations(driver):

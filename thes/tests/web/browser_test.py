@@ -133,11 +133,28 @@ def check_browse_and_opposite(b, url):
     entry = d.find_element(By.CSS_SELECTOR, "article[aria-label=Entry]")
     opposite = d.find_element(By.CSS_SELECTOR, "article[aria-label=Opposite]")
     c.check(opposite.location["y"] > entry.location["y"] + 50, "the opposite under the head on a phone")
-    for address in ["/", "/word/being", "/head/1", "/browse", "/related?a=being&b=nonbeing", "/word/beign"]:
+    for address in ["/", "/word/being", "/head/1", "/browse", "/related?a=being&b=nonbeing",
+                    "/related?a=being&b=motion,existence,nothingg", "/word/beign"]:
         d.get(url + address)
         width = d.execute_script("return [document.documentElement.scrollWidth, window.innerWidth]")
         c.check(width[0] <= width[1], "%s fits a phone's width: %r" % (address, width))
     d.set_window_size(1280, 900)
+
+
+def check_synonym_question(b, url):
+    # The relatedness form with options in its second field: the options
+    # ranked in a table, best first, a miss last with its suggestions.
+    d = b.driver
+    d.get(url + "/related")
+    d.find_element(By.ID, "a").send_keys("being")
+    d.find_element(By.ID, "b").send_keys("motion, existence, nothingg")
+    d.find_element(By.CSS_SELECTOR, "form.related button").click()
+    wait_for(d, lambda d: d.find_elements(By.CSS_SELECTOR, "table.choices tbody tr"), "the ranked options")
+    c.equal(d.find_element(By.CSS_SELECTOR, "main p.score").text, "being: existence", "the answer")
+    rows = [[cell.text for cell in row.find_elements(By.TAG_NAME, "td")[:3]]
+            for row in d.find_elements(By.CSS_SELECTOR, "table.choices tbody tr")]
+    c.equal(rows, [["1", "existence", "18"], ["2", "motion", "0"], ["-", "nothingg", "-"]], "the options ranked")
+    c.check(d.find_elements(By.CSS_SELECTOR, "main .miss a"), "the missing option's suggestions")
 
 
 def check_json_read_back(b, url):
@@ -148,7 +165,7 @@ def check_json_read_back(b, url):
     status, entry = fetch_json(d, "/api/head/1")
     c.check(status == 200 and entry["entry"]["names"] == "Being", "head JSON read back")
     status, related = fetch_json(d, "/api/related?a=being&b=nonbeing")
-    c.check(status == 200 and related["related"]["score"] == 12, "related JSON read back")
+    c.check(status == 200 and related["related"]["score"] == 10, "related JSON read back")
     status, top = fetch_json(d, "/api/browse")
     c.check(status == 200 and top["browse"]["heads"] == 5 and top["browse"]["headings"][0]["heads"] == 4,
             "browse JSON read back: %r" % (top,))
@@ -224,6 +241,7 @@ with Scratch() as folder:
             check_search_and_links(browser, server.url)
             check_browse_and_opposite(browser, server.url)
             check_json_read_back(browser, server.url)
+            check_synonym_question(browser, server.url)
             check_dark_mode(browser, server.url)
         check_hostile_words(browser, folder)
         check_words_without_a_path(browser, folder)

@@ -61,6 +61,9 @@ def check_json_is_the_commands(server, database):
         ("/api/head/99", ["--head", "99"]),       # no such head: 404
         ("/api/related?a=being&b=nonbeing", ["--related", "being", "nonbeing"]),
         ("/api/related?a=being&b=nothingg", ["--related", "being", "nothingg"]),
+        # Options separated by commas: a synonym question, as --choose.
+        ("/api/related?a=being&b=" + q("motion, existence,nothingg"), ["--choose", "being", "motion", "existence", "nothingg"]),
+        ("/api/related?a=beign&b=" + q("motion, existence"), ["--choose", "beign", "motion", "existence"]),
     ]
     for path, args in cases:
         status, headers, body = get(server.url + path)
@@ -93,7 +96,7 @@ def check_pages(server):
     status, headers, _ = get(server.url + "/search?q=" + urllib.parse.quote("matter of fact"))
     c.equal(status, 200, "a search ends on the word's page")
     status, _, body = get(server.url + "/related?a=fact&b=truth")
-    c.check(status == 200 and "<data value=\"18\">18</data>" in body.decode(), "relatedness")
+    c.check(status == 200 and "<data value=\"16\">16</data>" in body.decode(), "relatedness")
     status, _, body = get(server.url + "/api/suggest?q=lght")
     c.check(status == 200 and b'"offers":["light"' not in body and b'"word":"lght"' in body, "suggestions: " + body.decode())
     status, _, body = get(server.url + "/api/suggest?q=beign")
