@@ -6,6 +6,7 @@
 
 #include "lookup_key.h"
 #include "qz_db.h"
+#include "tree_levels.h"
 
 namespace thes {
 namespace {
@@ -119,20 +120,8 @@ constexpr const char* frequency_sql =
 constexpr const char* name_sql = "SELECT name FROM objects WHERE id = ?1";
 constexpr const char* keys_sql = "SELECT keys FROM key_list ORDER BY id";
 
-// The six classes of the thesaurus by the numbers of their heads, as the
-// e-text's headings of classes II to VI hold them (180 to 315, 316 to
-// 449, ...); the e-text has no heading for class I (1 to 179). 0 for a
-// number outside them.
 constexpr const char* class_numerals[] = {"I", "II", "III", "IV", "V", "VI"};
-int class_of_number(const std::string& number) {
-    int n = 0;
-    for (std::size_t i = 0; i < number.size() && i < 5 && number[i] >= '0' && number[i] <= '9'; ++i)
-        n = n * 10 + (number[i] - '0');
-    constexpr int last_of_class[] = {179, 315, 449, 599, 819, 1000};
-    for (int c = 0; c < 6; ++c)
-        if (n >= 1 && n <= last_of_class[c]) return c + 1;
-    return 0;
-}
+using qz::class_of_number;
 
 // Adds the rows of a GROUP_WORDS query to `groups`, a group for each new id.
 void read_groups(qz::Query& q, std::vector<Group>& groups) {

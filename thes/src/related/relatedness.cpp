@@ -51,21 +51,7 @@ struct Meeting {
     std::pair<std::int64_t, std::int64_t> at{0, 0};  // the object, or the two linked heads
 };
 
-const char* level_name(Level level) {
-    switch (level) {
-    case Level::segment: return "segment";
-    case Level::group: return "group";
-    case Level::part_of_speech: return "part of speech";
-    case Level::head: return "head";
-    case Level::heads: return "group of heads";
-    case Level::sub_heading: return "sub-heading";
-    case Level::section: return "section";
-    case Level::division: return "division";
-    case Level::in_class: return "class";
-    case Level::none: break;
-    }
-    return "";
-}
+using qz::level_name;
 
 }  // namespace
 

@@ -18,14 +18,12 @@
 #include <string>
 #include <string_view>
 
+#include "tree_levels.h"
+
 namespace thes {
 
-enum class Level { none, in_class, division, section, sub_heading, heads, head, part_of_speech, group, segment };
-
-// The kind of level of a heading, by its name as the e-text writes it:
-// CLASS, DIVISION, SECTION, a number and a full stop, or else a group of
-// heads.
-Level heading_level(std::string_view name);
+using qz::heading_level;
+using qz::Level;
 
 // The score of words meeting at a level in `shared` places.
 double level_score(Level level, std::size_t shared);
