@@ -186,11 +186,6 @@ void Export_folder::commit() {
     }
 }
 
-const std::vector<std::string>& export_formats() {
-    static const std::vector<std::string> formats{"mythes", "dict", "skos"};
-    return formats;
-}
-
 Export_summary export_thesaurus(Thesaurus& t, const std::string& format, const std::string& dir,
                                 const Export_options& options) {
     Export_folder folder(dir);
@@ -208,20 +203,6 @@ Export_summary export_thesaurus(Thesaurus& t, const std::string& format, const s
     return summary;
 }
 
-std::string check_base_iri(const std::string& iri) {
-    if (iri.empty()) return "";
-    for (const char c : iri)
-        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F || std::strchr("<>\"{}|^`\\", c))
-            return "an IRI holds no blank, control character or any of <>\"{}|^`\\";
-    const std::size_t colon = iri.find(':');
-    if (colon == 0 || colon == std::string::npos || !std::isalpha(static_cast<unsigned char>(iri[0])))
-        return "the IRI must be absolute, as https://example.org/thes/ is";
-    for (std::size_t i = 0; i < colon; ++i)
-        if (!std::isalnum(static_cast<unsigned char>(iri[i])) && !std::strchr("+-.", iri[i]))
-            return "the IRI must be absolute, as https://example.org/thes/ is";
-    return "";
-}
-
 std::string with_commas(std::uint64_t n) {
     std::string digits = std::to_string(n), out;
     for (std::size_t i = 0; i < digits.size(); ++i) {
@@ -229,6 +210,10 @@ std::string with_commas(std::uint64_t n) {
         out += digits[i];
     }
     return out;
+}
+
+std::string count_of(std::uint64_t n, const std::string& one, const std::string& many) {
+    return with_commas(n) + " " + (n == 1 ? one : many);
 }
 
 }  // namespace thes

@@ -217,7 +217,7 @@ Export_summary write_skos(Thesaurus& t, const Whole_thesaurus& whole, Export_fol
     summary.counts = with_commas(w.concepts) + " concepts, " + with_commas(w.word_labels) + " word labels, " +
                      with_commas(w.triples()) + " triples";
     if (missing > 0)
-        summary.counts += "; " + with_commas(missing) + (missing == 1 ? " cross reference" : " cross references") +
+        summary.counts += "; " + count_of(missing, "cross reference", "cross references") +
                           " to no other head left out";
     return summary;
 }

@@ -23,7 +23,7 @@
 #include "lookup_key.h"
 #include "qz_db.h"
 #include "thes_data.h"
-#include "thes_export.h"
+#include "thes_export_options.h"
 #include "thes_launch.h"
 #include "thes_output.h"
 #include "thes_places.h"
@@ -244,20 +244,6 @@ int run(thes::Thesaurus& t, const Options& o, const thes::Style& style, std::str
     return answer.found ? 0 : 1;
 }
 
-// Writes the format into the folder; says what it wrote on standard error.
-int export_to(thes::Thesaurus& t, const Options& o) {
-    try {
-        const thes::Export_summary summary = thes::export_thesaurus(t, o.export_format, o.output, {o.base_iri});
-        std::string files;
-        for (const std::string& f : summary.files) files += (files.empty() ? "" : ", ") + f;
-        std::fprintf(stderr, "thes: wrote %s (%s)\n", files.c_str(), summary.counts.c_str());
-        return 0;
-    } catch (const thes::Export_error& e) {
-        std::fprintf(stderr, "thes: %s export not written: %s\n", o.export_format.c_str(), e.what());
-        return 1;
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -278,7 +264,8 @@ int main(int argc, char** argv) {
     int status = 0;
     try {
         thes::Thesaurus t(db);
-        if (exporting) return export_to(t, o);
+        // A database that is no thesaurus is told here, in the words of a lookup.
+        if (exporting) return thes::start_export(db, o.export_format, o.output, o.base_iri);
         status = run(t, o, text_style(o, terminal), out);
     } catch (const thes::Not_thesaurus& e) {
         std::fprintf(stderr, "thes: %s is not a thesaurus database: %s.\n%s", db.c_str(), e.what(), how_to_make);

@@ -29,6 +29,11 @@ public:
     // dark, darkness, heavy, ...); none when the data are not available.
     // Each key is asked of the library once a process.
     std::vector<std::string> antonyms(const std::string& key);
+    // The lookup keys of every irregular inflected form that WordNet's
+    // exception lists hold (went, ran, mice, children, better, ...), read
+    // from the files the library reads them from, each once, in byte
+    // order; none when the data are not available.
+    std::vector<std::string> irregular_forms();
 
 private:
     int state_ = 0;  // 0 not tried, 1 available, -1 not available
