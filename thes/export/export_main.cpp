@@ -10,7 +10,6 @@
 #include <signal.h>
 
 #include <cstdio>
-#include <new>
 #include <string>
 #include <string_view>
 
@@ -37,24 +36,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     qz::Database::one_thread_only();
-    try {
+    return thes::with_database(db, "", [&] {
         thes::Thesaurus t(db);
-        const thes::Export_summary summary = thes::export_thesaurus(t, format, dir, options);
-        std::string files;
-        for (const std::string& f : summary.files) files += (files.empty() ? "" : ", ") + f;
-        std::fprintf(stderr, "thes: wrote %s (%s)\n", files.c_str(), summary.counts.c_str());
-        return 0;
-    } catch (const thes::Export_error& e) {
-        std::fprintf(stderr, "thes: %s export not written: %s\n", format.c_str(), e.what());
-        return 1;
-    } catch (const thes::Not_thesaurus& e) {
-        std::fprintf(stderr, "thes: %s is not a thesaurus database: %s.\n", db.c_str(), e.what());
-        return 2;
-    } catch (const qz::Db_error& e) {
-        std::fprintf(stderr, "thes: cannot read %s: %s\n", db.c_str(), e.what());
-        return 2;
-    } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "thes: out of memory while reading %s\n", db.c_str());
-        return 2;
-    }
+        try {
+            const thes::Export_summary summary = thes::export_thesaurus(t, format, dir, options);
+            std::string files;
+            for (const std::string& f : summary.files) files += (files.empty() ? "" : ", ") + f;
+            std::fprintf(stderr, "thes: wrote %s (%s)\n", files.c_str(), summary.counts.c_str());
+            return 0;
+        } catch (const thes::Export_error& e) {
+            std::fprintf(stderr, "thes: %s export not written: %s\n", format.c_str(), e.what());
+            return 1;
+        }
+    });
 }

@@ -52,15 +52,8 @@ int main(int argc, char** argv) {
     qz::Database::many_threads();
     // The database is read once before anything listens, so that one that
     // is no thesaurus is told at once, as the command tells it.
-    try {
-        thes::Thesaurus check(db);
-    } catch (const thes::Not_thesaurus& e) {
-        std::fprintf(stderr, "thes: %s is not a thesaurus database: %s.\n", db.c_str(), e.what());
-        return 2;
-    } catch (const qz::Db_error& e) {
-        std::fprintf(stderr, "thes: cannot read %s: %s\n", db.c_str(), e.what());
-        return 2;
-    }
+    if (const int status = thes::with_database(db, "", [&] { return thes::Thesaurus(db), 0; }); status != 0)
+        return status;
     thes::web::Site site(db);
     std::string why;
     const int port = site.bind(at, why);

@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -261,22 +260,16 @@ int main(int argc, char** argv) {
     qz::Database::one_thread_only();
     const thes::Terminal terminal = thes::standard_output();
     std::string out;
-    int status = 0;
-    try {
+    bool answered = false;
+    const int status = thes::with_database(db, how_to_make, [&] {
         thes::Thesaurus t(db);
         // A database that is no thesaurus is told here, in the words of a lookup.
         if (exporting) return thes::start_export(db, o.export_format, o.output, o.base_iri);
-        status = run(t, o, text_style(o, terminal), out);
-    } catch (const thes::Not_thesaurus& e) {
-        std::fprintf(stderr, "thes: %s is not a thesaurus database: %s.\n%s", db.c_str(), e.what(), how_to_make);
-        return 2;
-    } catch (const qz::Db_error& e) {
-        std::fprintf(stderr, "thes: cannot read %s: %s\n", db.c_str(), e.what());
-        return 2;
-    } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "thes: out of memory while reading %s\n", db.c_str());
-        return 2;
-    }
+        const int found = run(t, o, text_style(o, terminal), out);
+        answered = true;
+        return found;
+    });
+    if (!answered) return status;
     if (const std::string why = thes::write_answer(out, terminal, o.pager && !o.json); !why.empty()) {
         std::fprintf(stderr, "thes: cannot write the answer: %s\n", why.c_str());
         return 2;

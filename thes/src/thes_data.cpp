@@ -2,7 +2,9 @@
 #include "thes_data.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
+#include <new>
 
 #include "lookup_key.h"
 #include "qz_db.h"
@@ -194,6 +196,19 @@ struct Thesaurus::Impl {
     qz::Database db;
     std::map<const char*, std::unique_ptr<qz::Query>> queries;
 };
+
+int with_database(const std::string& db, const char* how_to_make, const std::function<int()>& use) {
+    try {
+        return use();
+    } catch (const Not_thesaurus& e) {
+        std::fprintf(stderr, "thes: %s is not a thesaurus database: %s.\n%s", db.c_str(), e.what(), how_to_make);
+    } catch (const qz::Db_error& e) {
+        std::fprintf(stderr, "thes: cannot read %s: %s\n", db.c_str(), e.what());
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "thes: out of memory while reading %s\n", db.c_str());
+    }
+    return 2;
+}
 
 Thesaurus::Thesaurus(const std::string& path) : impl_(std::make_unique<Impl>(path)) {}
 Thesaurus::~Thesaurus() = default;
