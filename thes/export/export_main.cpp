@@ -3,7 +3,8 @@
 // it has checked the options and the database.
 //
 // It writes the format into the folder and says on standard error what it
-// wrote; exit status 0. An export that cannot be written: a message naming
+// wrote; exit status 0. (`thes-export --base-forms` is the export's own
+// worker: thes_base_forms.h.) An export that cannot be written: a message naming
 // the file and the reason, the old files kept, status 1. A database that
 // cannot be read or is no thesaurus, or other arguments: a message,
 // status 2.
@@ -14,10 +15,13 @@
 #include <string_view>
 
 #include "qz_db.h"
+#include "thes_base_forms.h"
 #include "thes_data.h"
 #include "thes_export.h"
 
 int main(int argc, char** argv) {
+    // Run again by itself to ask WordNet about a share of the words.
+    if (argc == 2 && std::string_view(argv[1]) == thes::base_forms_option) return thes::serve_base_forms();
     // A file size limit is a failed write with its reason, not a signal.
     signal(SIGXFSZ, SIG_IGN);
     std::string db, format, dir;

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "thes_base_forms.h"
 #include "thes_morph.h"
 #include "thes_suggest.h"
 
@@ -77,11 +78,16 @@ std::vector<Lookup> found_words(const Whole_thesaurus& whole) {
     for (std::string& form : morphology.irregular_forms())
         if (!whole.has(form)) words[std::move(form)] = true;
 
+    std::vector<std::string> asked;
+    for (const auto& [word, irregular] : words) asked.push_back(word);
+    std::vector<std::vector<std::string>> all_bases = base_forms_of(asked, morphology);
+
     std::vector<Lookup> found;
+    std::size_t i = 0;
     for (const auto& [word, irregular] : words) {
         Lookup lookup;
         lookup.asked = lookup.key = word;
-        std::vector<std::string> bases = morphology.base_forms(word);
+        std::vector<std::string>& bases = all_bases[i++];
         for (const std::string& base : bases)
             if (whole.has(base)) lookup.shown.push_back(base);
         if (!lookup.shown.empty()) {

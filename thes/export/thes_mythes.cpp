@@ -72,6 +72,7 @@ public:
         meanings_ += body.lines.size();
         shortened_ += body.shortened;
         borrowed_ += body.borrowed;
+        left_out_ += body.left_out;
         return true;
     }
 
@@ -97,6 +98,8 @@ public:
         out += "; " + count_of(meanings_, "meaning", "meanings");
         if (borrowed_ > 0) out += " (" + with_commas(borrowed_) + " with the words of the nearest group)";
         if (shortened_ > 0) out += "; " + with_commas(shortened_) + " meanings cut to the 16 KB line MyThes reads";
+        if (left_out_ > 0)
+            out += "; " + count_of(left_out_, "place", "places") + " with no meaning, all its words leading others";
         if (empty_ > 0) out += "; " + count_of(empty_, "word", "words") + " with no synonym left out";
         if (too_long_ > 0) out += "; " + count_of(too_long_, "word", "words") + " left out, longer than a MyThes index line";
         return out;
@@ -105,7 +108,7 @@ public:
 private:
     std::string dat_;
     std::vector<std::pair<std::string, std::uint64_t>> index_;
-    std::uint64_t meanings_ = 0, shortened_ = 0, borrowed_ = 0;
+    std::uint64_t meanings_ = 0, shortened_ = 0, borrowed_ = 0, left_out_ = 0;
     std::size_t empty_ = 0, too_long_ = 0;
 };
 

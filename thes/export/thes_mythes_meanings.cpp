@@ -123,11 +123,8 @@ Mythes_body Mythes_meanings::of(const std::string& key, const std::vector<Head_p
                 if (s != p.segment) take(segments[s], key);
             const std::string* part_of_speech = &p.group.pos;
             if (words_.empty()) {
-                part_of_speech = borrow(p, key);
-                if (!part_of_speech) {
-                    ++body.left_out;
-                    continue;
-                }
+                // A word alone in its head has no meaning there.
+                if (!(part_of_speech = borrow(p, key))) continue;
                 ++body.borrowed;
             }
             // The first word whose item names no meaning of this part of

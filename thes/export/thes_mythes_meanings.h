@@ -48,7 +48,7 @@ struct Mythes_body {
     std::vector<std::string> lines;
     std::size_t shortened = 0;  // meanings whose last words were dropped
     std::size_t borrowed = 0;   // meanings given the nearest group's words
-    std::size_t left_out = 0;   // places with no meaning: nothing to offer, or nothing not offered first already
+    std::size_t left_out = 0;   // places with no meaning: every word leads another meaning already
 };
 
 class Mythes_meanings {

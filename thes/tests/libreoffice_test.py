@@ -43,14 +43,28 @@ except ImportError:
 US, GB = Locale("en", "US", ""), Locale("en", "GB", "")
 
 
+def as_user():
+    """What runs a command as a user unopkg accepts: nothing for this one,
+    setpriv to `nobody` for root; None when root has no setpriv."""
+    if os.geteuid() != 0:
+        return []
+    if not shutil.which("setpriv"):
+        return None
+    return ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"]
+
+
 class Office:
-    """soffice --headless in its own profile, as `user` (a list of the
-    arguments that run a command as that user, empty for this one)."""
+    """soffice --headless in a profile of its own in `folder` (made here),
+    as `user` (what as_user gives)."""
 
     def __init__(self, folder, user):
         self.folder, self.user = folder, user
         self.profile = "file://" + os.path.join(folder, "profile")
         self.env = dict(os.environ, HOME=os.path.join(folder, "home"))
+        os.makedirs(self.env["HOME"])
+        if user:
+            shutil.chown(self.env["HOME"], "nobody", "nogroup")
+            os.chmod(folder, 0o777)  # the profile is made in it by nobody
 
     def unopkg(self, *args):
         return subprocess.run(self.user + ["unopkg"] + list(args) + ["-env:UserInstallation=" + self.profile],
@@ -137,11 +151,9 @@ def main():
     made = os.environ.get("QZ_TEST_REAL_DATABASE", "")
     if not made or not os.path.exists(os.path.join(made, "complete")):
         skip("the real e-text's database is absent (the CTest fixture RealDatabase makes it)")
-    user = []
-    if os.geteuid() == 0:
-        if not shutil.which("setpriv"):
-            skip("running as root without setpriv, and unopkg refuses root")
-        user = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"]
+    user = as_user()
+    if user is None:
+        skip("running as root without setpriv, and unopkg refuses root")
     with tempfile.TemporaryDirectory() as folder:
         os.chmod(folder, 0o755)
         os.umask(0o022)
@@ -149,12 +161,7 @@ def main():
         r = subprocess.run([thes, "--db", os.path.join(made, "thesaurus.sqlite"), "--export", "mythes", "-o", out],
                            capture_output=True, timeout=300)
         equal(r.returncode, 0, "the export's status: " + r.stderr.decode())
-        os.mkdir(os.path.join(folder, "home"))
-        if user:
-            for sub in ("home",):
-                shutil.chown(os.path.join(folder, sub), "nobody", "nogroup")
-            os.chmod(folder, 0o777)  # the profile is made in it by nobody
-        office = Office(folder, user)
+        office = Office(os.path.join(folder, "office"), user)
         added = office.unopkg("add", "-s", os.path.join(out, "thes1911.oxt"))
         equal(added.returncode, 0, "unopkg add: " + (added.stdout + added.stderr).decode())
         listed = office.unopkg("list")
