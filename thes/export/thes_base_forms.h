@@ -1,9 +1,9 @@
 // WordNet's base forms of thousands of words at once, for the exports.
 //
-// WordNet's library answers one word at a time, from its files, in about
-// 150 microseconds (every answer is a binary search of its index and
-// exception files through stdio, seeking and reading anew each time), and
-// one thread at a time (thes_morph.h). So the words are shared among a
+// WordNet's library answers one word at a time, from its files (every
+// answer is binary searches of its index and exception files through
+// stdio, seeking and reading anew each time), and one thread at a time
+// (thes_morph.h). So the words are shared among a
 // few worker processes, each this very program run again as
 // `PROGRAM --base-forms` (which calls serve_base_forms), each with the
 // library of its own: the answers are the library's, as

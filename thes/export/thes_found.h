@@ -29,9 +29,9 @@ struct Found_counts {
 
 // Every such word, in byte order, with the kind and the keys of `thes`'s
 // answer (the places are the caller's to read: Whole_thesaurus::places_of).
-// It asks WordNet's library about thousands of words, which takes about a
-// second, so the exports run it on a thread of its own (it only reads
-// `whole`) while they write the entries of the keys.
+// It asks WordNet's library about thousands of words (thes_base_forms.h),
+// so the exports run it on a thread of its own (it only reads `whole`)
+// while they write the entries of the keys.
 std::vector<Lookup> found_words(const Whole_thesaurus& whole);
 
 }  // namespace thes

@@ -13,9 +13,8 @@
 // - the two thesaurus files, as written beside it.
 //
 // The ZIP file is made in memory by libzip, its members deflated at the
-// fastest level (a sixth larger than the default level, in a third of its
-// time) and dated at a fixed time, so that the same files give the same
-// bytes.
+// fastest level (the file is a sixth larger than at the default level)
+// and dated at a fixed time, so that the same files give the same bytes.
 #pragma once
 
 #include <string>
