@@ -14,6 +14,8 @@
 #include <iostream>
 #include <thread>
 
+#include "thes_output.h"
+
 extern char** environ;
 
 namespace thes {
@@ -34,17 +36,6 @@ struct Worker {
 void close_fd(int& fd) {
     if (fd >= 0) close(fd);
     fd = -1;
-}
-
-// Writes all of `bytes`; false when the pipe failed.
-bool write_all(int fd, const std::string& bytes) {
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 bool start(Worker& w) {
