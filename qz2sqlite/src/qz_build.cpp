@@ -107,6 +107,7 @@ void load_one(Loader& loader, const std::string& dir, const Input& input, File f
 }
 
 // Loads the files in their order; `first` is "class1.QZ", opened already.
+// The trace comes last, read against everything before it.
 // The class files from class2.qz on are read while they exist; one that is
 // missing where a later one is there (a gap, which the converter never
 // leaves) fails the load. Where `dir` cannot be listed, only the file
@@ -130,6 +131,11 @@ void load_files(Loader& loader, const std::string& dir, File first, const Progre
                           {"out_dict.txt", File_role::word_dictionary},
                           {"out_comp.txt", File_role::key_dictionary}};
     for (const Input& input : rest) load_one(loader, dir, input, open_input(join(dir, input.name), false), progress);
+    // The trace, when it is there: the cross references and the places of
+    // the labels. A load without it still works; one that is there and
+    // cannot be read fails, as every other file.
+    if (File trace = open_input(join(dir, "out_stre.txt"), true))
+        load_one(loader, dir, {"out_stre.txt", File_role::trace}, std::move(trace), progress);
 }
 
 // Builds the whole database in `path` and returns the report.

@@ -11,6 +11,8 @@ namespace qz {
 void Loader::State::finish() {
     check_classes();
     check_cross_refs();
+    write_references();
+    write_labels();
     check_word_keys();
     check_empty_groups();
     rows.objects(objects, classes);

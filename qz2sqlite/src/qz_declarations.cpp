@@ -62,6 +62,7 @@ void Loader::State::object_declaration() {
     const Class_id cls = classes.intern(line.cls);
     const Object_id id = objects.find_or_add(line.name, cls);
     note(id);
+    if (cls == segm && figures->role == File_role::class_file) segment_declared(id);
     Object_facts& facts = objects.facts(id);
     if (facts.flags & declared_flag) {
         findings.add(Kind::declared_twice, figures->name, line_number, text,

@@ -21,13 +21,16 @@ enum class Kind {
     declared_twice,
     shared_number,
     dangling_cross_ref,
+    foreign_trace,
+    dangling_reference,
+    unread_reference,
     unused_index_entry,
     unindexed_word_key,
     empty_group,
     empty_segment,
     dictionary_mismatch,
 };
-constexpr int kind_count = 12;
+constexpr int kind_count = 15;
 
 // The `kind` value of the table and the title of the report.
 struct Kind_name {

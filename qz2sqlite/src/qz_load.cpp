@@ -42,11 +42,14 @@ int Loader::State::load(std::string_view name, File_role role, std::FILE* file, 
                    decimal(Line_reader::long_line_kept)));
         else if (is_dictionary)
             dictionary_line(text);
+        else if (role == File_role::trace)
+            trace_line(text);
         else
             load_line(text);
     }
     if (reader.error()) return reader.error();
     if (is_dictionary) end_dictionary();
+    if (role == File_role::trace) end_trace();
     rows.file(file_id, name, figures->lines);
     return 0;
 }
@@ -87,6 +90,8 @@ int Loader::load(std::string_view name, File_role role, std::FILE* file, const P
 void Loader::finish() { state_->finish(); }
 
 const std::vector<File_figures>& Loader::files() const { return state_->files; }
+const Trace_figures& Loader::trace() const { return state_->trace_figures; }
+const Label_figures& Loader::labels() const { return state_->label_figures; }
 
 std::vector<Class_figure> Loader::objects_by_class(bool together) const {
     const State& s = *state_;

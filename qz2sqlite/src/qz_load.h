@@ -29,7 +29,7 @@ namespace qz {
 // bits); a sum beyond it is a finding, never a wrapped number.
 constexpr std::uint64_t largest_figure = 0x7FFFFFFFFFFFFFFF;
 
-enum class File_role { class_file, remarks, word_index, word_dictionary, key_dictionary };
+enum class File_role { class_file, remarks, word_index, word_dictionary, key_dictionary, trace };
 
 // What one file brought.
 struct File_figures {
@@ -55,6 +55,26 @@ struct Class_figure {
     std::uint64_t classes = 1;
 };
 
+// What the trace (out_stre.txt) brought: the cross references of the
+// segments, and the places of the labels (qz_trace.h).
+struct Trace_figures {
+    bool read = false;     // the trace was in the folder
+    bool belongs = false;  // and belongs to the class files
+    std::uint64_t segments = 0;
+    std::uint64_t to_head = 0, to_part_of_speech = 0, unread = 0;
+    std::uint64_t no_target = 0;  // references to a head or part of speech that is not there
+    std::uint64_t references() const { return to_head + to_part_of_speech + unread; }
+};
+
+// The usage labels (remarks.qz's Source statements, qz_labels.h): how
+// many of each kind, and how each was put at a place of its word: by the
+// trace, as the only place of its word, or not at all (its word stands in
+// several places and no trace tells which).
+struct Label_figures {
+    std::uint64_t all = 0, by_trace = 0, only_place = 0, unplaced = 0;
+    std::vector<std::pair<std::string, std::uint64_t>> by_kind;  // most first
+};
+
 using Progress = std::function<void(std::string_view file, std::uint64_t line)>;
 
 class Loader {
@@ -71,6 +91,8 @@ public:
     void finish();
 
     const std::vector<File_figures>& files() const;
+    const Trace_figures& trace() const;
+    const Label_figures& labels() const;
     // Most objects first; `together` counts per-letter classes together.
     std::vector<Class_figure> objects_by_class(bool together) const;
 

@@ -5,11 +5,13 @@
 //   qz_statements.cpp    statements: arguments resolved to objects or texts;
 //   qz_dictionary.cpp    the frequency dictionaries and their figures;
 //   qz_checks.cpp        the checks that need the whole load;
+//   qz_references.cpp    the trace: cross references and the places of labels;
 //   qz_rows.cpp          every row written (Load_rows).
 // The line being loaded (its file, number, text and form) is here, so that
 // every finding names it.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,12 +22,14 @@
 #include "qz_load.h"
 #include "qz_names.h"
 #include "qz_rows.h"
+#include "qz_trace.h"
 
 namespace qz {
 
 // The names by which the load format speaks of a thesaurus.
 inline constexpr std::string_view number_link = "Ref";     // Ref(head, number)
 inline constexpr std::string_view cross_ref_link = "Rel";  // Rel(head, word, number)
+inline constexpr std::string_view source_link = "Source";  // Source(word, label)
 inline constexpr std::string_view segment_class = "Segm";
 inline constexpr std::string_view group_class = "Group";
 
@@ -111,6 +115,15 @@ struct Loader::State {
     void write_dictionary();
     void mismatch(std::uint64_t line, std::string_view text, const std::string& detail);
 
+    // ---- the trace and the labels (qz_references.cpp) ----
+    void segment_declared(Object_id id);
+    void word_stated(Object_id segment, Object_id word);
+    void source_stated(const Bound* bound);
+    void trace_line(std::string_view text);
+    void end_trace();
+    void write_references();
+    void write_labels();
+
     // ---- the end (qz_checks.cpp) ----
     void finish();
     void check_classes();
@@ -156,6 +169,15 @@ struct Loader::State {
     std::vector<First_use> word_keys;   // first class-file word statement naming each word key
 
     std::string scratch;  // a dictionary key as UTF-8
+
+    // What the trace is read against, and what it gave.
+    std::vector<Trace_segment> trace_segments;  // the segment declarations of the class files, in order
+    std::vector<std::uint32_t> segment_slot;     // object id -> 1 + its last index in trace_segments
+    std::vector<Trace_source> sources;           // the Source statements of remarks.qz, in order
+    std::unique_ptr<Trace_reader> trace_reader;
+    std::uint32_t trace_file = 0;
+    Trace_figures trace_figures;
+    Label_figures label_figures;
 };
 
 }  // namespace qz

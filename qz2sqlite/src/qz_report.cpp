@@ -44,9 +44,38 @@ std::string declaration_kinds(const File_figures& f) {
     return s;
 }
 
-std::string file_summary(const File_figures& f) {
+// "6247 to a head, 2038 to a part of speech, 240 unread": the references by kind.
+std::string reference_kinds(const Trace_figures& t) {
+    return decimal(t.to_head) + " to a head, " + decimal(t.to_part_of_speech) + " to a part of speech, " +
+           decimal(t.unread) + " unread";
+}
+
+std::string trace_summary(const Trace_figures& t) {
+    if (!t.belongs) return "it does not belong to the class files (see the findings): no cross references were loaded";
+    std::string s = plural(t.segments, "segment", "segments") + ", " +
+                    plural(t.references(), "cross reference", "cross references") + " (" + reference_kinds(t) + ")";
+    if (t.no_target) s += ", " + decimal(t.no_target) + (t.no_target == 1 ? " names" : " name") + " nothing there";
+    return s;
+}
+
+std::string labels_summary(const Label_figures& l) {
+    std::string s = decimal(l.all);
+    for (std::size_t i = 0; i < l.by_kind.size(); ++i)
+        s += (i ? ", " : " (") + l.by_kind[i].first + " " + decimal(l.by_kind[i].second) + (i + 1 == l.by_kind.size() ? ")" : "");
+    std::string placed;
+    const std::pair<std::uint64_t, const char*> ways[] = {{l.by_trace, " placed by the trace"},
+                                                          {l.only_place, " at their word's only place"},
+                                                          {l.unplaced, " at no place (their word has several)"}};
+    for (const auto& [n, how] : ways)
+        if (n) placed += (placed.empty() ? ": " : ", ") + decimal(n) + how;
+    return s + placed;
+}
+
+std::string file_summary(const File_figures& f, const Loader& loader) {
     std::string s = plural(f.lines, "line", "lines") + ": ";
-    if (f.role == File_role::word_dictionary || f.role == File_role::key_dictionary) {
+    if (f.role == File_role::trace) {
+        s += trace_summary(loader.trace());
+    } else if (f.role == File_role::word_dictionary || f.role == File_role::key_dictionary) {
         s += plural(f.entries, "entry", "entries") + " counting " +
              (f.total_too_big ? "more than " + decimal(largest_figure) : decimal(f.total));
     } else {
@@ -98,9 +127,11 @@ void append_findings(std::string& out, const Findings& findings) {
 std::string format_report(const std::string& database_name, const Loader& loader, const Findings& findings) {
     std::string out = "Loaded into " + database_name + ":\n";
     for (const File_figures& f : loader.files()) {
-        out += "  " + padded(f.name, 14) + file_summary(f) + "\n";
+        out += "  " + padded(f.name, 14) + file_summary(f, loader) + "\n";
         if (f.statements) out += "  " + std::string(14, ' ') + links_summary(f) + "\n";
     }
+    if (!loader.trace().read) out += "  " + padded("out_stre.txt", 14) + "not there: no cross references were loaded\n";
+    out += "  " + padded("labels", 14) + labels_summary(loader.labels()) + "\n";
     out += "  " + padded("objects", 14) + objects_summary(loader) + "\n";
     out += "Findings:\n";
     append_findings(out, findings);
@@ -126,6 +157,15 @@ void write_loaded_table(Database& db, const Loader& loader) {
     for (const File_figures& f : loader.files()) {
         row(f.name, "lines", "", f.lines);
         row(f.name, "lines that fit no form", "", f.unfit);
+        if (f.role == File_role::trace) {
+            const Trace_figures& t = loader.trace();
+            row(f.name, "segments", "", t.segments);
+            row(f.name, "cross references", "head", t.to_head);
+            row(f.name, "cross references", "part of speech", t.to_part_of_speech);
+            row(f.name, "cross references", "unread", t.unread);
+            row(f.name, "cross references that name nothing there", "", t.no_target);
+            continue;
+        }
         if (f.role == File_role::word_dictionary || f.role == File_role::key_dictionary) {
             row(f.name, "entries", "", f.entries);
             row(f.name, "total", "", f.total_too_big ? largest_figure + 1 : f.total);
@@ -140,6 +180,11 @@ void write_loaded_table(Database& db, const Loader& loader) {
         for (const auto& [link, count] : f.by_link) row(f.name, "statements by link", link, count);
     }
     for (const Class_figure& c : loader.objects_by_class(false)) row("", "objects by class", c.name, c.objects);
+    const Label_figures& l = loader.labels();
+    for (const auto& [kind, count] : l.by_kind) row("remarks.qz", "labels by kind", kind, count);
+    row("remarks.qz", "labels placed by the trace", "", l.by_trace);
+    row("remarks.qz", "labels at their word's only place", "", l.only_place);
+    row("remarks.qz", "labels at no place", "", l.unplaced);
 }
 
 }  // namespace qz

@@ -29,7 +29,12 @@ Load_rows::Load_rows(Row_writer& writer)
       // SQLite gives each its id without looking it up.
       insert_object_(out_.prepare("INSERT INTO objects(name, class, parent_id, seq, file_id, line, key) "
                                   "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)")),
-      insert_key_list_(out_.prepare("INSERT INTO key_list(keys) VALUES(?1)")) {}
+      insert_key_list_(out_.prepare("INSERT INTO key_list(keys) VALUES(?1)")),
+      insert_ref_(out_.prepare("INSERT INTO segment_refs(segment_id, word_seq, kind, target, target_id, gloss, "
+                               "file_id, line, group_id, words_before) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
+                               "?10)")),
+      insert_label_(out_.prepare("INSERT INTO word_labels(statement_id, word_id, segment_id, word_seq, label, kind, "
+                                 "code, text, group_id, word_number) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)")) {}
 
 std::string_view Load_rows::utf8(std::string_view cp437, int slot) { return to_utf8(cp437, scratch_[slot]); }
 
@@ -182,6 +187,61 @@ void Load_rows::key_list(std::vector<std::string>& keys) {
         row += key;
     }
     if (!row.empty()) out_.row(insert_key_list_, std::string_view(row));
+}
+
+void Load_rows::segment_ref(Object_id segment, Object_id group, std::uint64_t after, std::size_t words_before,
+                            const char* kind, std::string_view target, Object_id target_head,
+                            const std::optional<std::string>& gloss, std::uint32_t file_id, std::uint64_t line) {
+    out_.begin(insert_ref_);
+    out_.integer(segment);
+    if (after)
+        out_.integer(static_cast<std::int64_t>(after));
+    else
+        out_.null();
+    out_.text(kind);
+    out_.text(utf8(target, 0));
+    if (target_head)
+        out_.integer(target_head);
+    else
+        out_.null();
+    if (gloss)
+        out_.text(utf8(*gloss, 1));
+    else
+        out_.null();
+    out_.integer(file_id);
+    out_.integer(static_cast<std::int64_t>(line));
+    out_.integer(group);
+    out_.integer(static_cast<std::int64_t>(words_before));
+    out_.end();
+}
+
+void Load_rows::word_label(std::uint64_t source, Object_id word, Object_id segment, Object_id group,
+                           std::uint64_t after, std::size_t number, const Label& label, std::string_view written) {
+    out_.begin(insert_label_);
+    out_.integer(static_cast<std::int64_t>(source));
+    out_.integer(word);
+    if (segment) {
+        out_.integer(segment);
+        out_.integer(static_cast<std::int64_t>(after));
+    } else {
+        out_.null();
+        out_.null();
+    }
+    out_.text(label.name);
+    out_.text(label.kind);
+    if (*label.code)
+        out_.text(label.code);
+    else
+        out_.null();
+    out_.text(utf8(written, 0));
+    if (segment) {
+        out_.integer(group);
+        out_.integer(static_cast<std::int64_t>(number));
+    } else {
+        out_.null();
+        out_.null();
+    }
+    out_.end();
 }
 
 void Load_rows::indexes() { out_.exec(indexes_sql); }

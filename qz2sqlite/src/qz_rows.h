@@ -1,7 +1,8 @@
 // The rows of a load: the one place where the tables that hold what the
 // files say get their rows (files, classes, class_members, links,
 // link_roles, categories, category_members, statements, frequencies,
-// objects and key_list; the findings write their own, the report writes `loaded`).
+// objects, key_list, segment_refs and word_labels; the findings write
+// their own, the report writes `loaded`).
 //
 // Each function writes one row, or the rows of one kind, through the row
 // writer, in the order it is called. Texts are given as read (code page
@@ -11,10 +12,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "qz_labels.h"
 #include "qz_names.h"
 #include "qz_writer.h"
 
@@ -56,6 +59,18 @@ public:
     // the keys of those that stand in a word statement make `key_list`.
     void objects(const Object_table& objects, const Class_table& classes);
 
+    // A cross reference of a segment (of `group`), after the word statement
+    // `after` (0, stored as NULL: before its first word) and so after
+    // `words_before` of its words; `target` 0 (no head) is stored as NULL.
+    void segment_ref(Object_id segment, Object_id group, std::uint64_t after, std::size_t words_before,
+                     const char* kind, std::string_view target, Object_id target_head,
+                     const std::optional<std::string>& gloss, std::uint32_t file_id, std::uint64_t line);
+    // A usage label of a word (its Source statement at `source`), at the
+    // place of the word statement `after`, word `number` of `segment` (of
+    // `group`); `segment` 0 for none.
+    void word_label(std::uint64_t source, Object_id word, Object_id segment, Object_id group, std::uint64_t after,
+                    std::size_t number, const Label& label, std::string_view written);
+
     // Builds the indexes that wait for the objects (qz_schema.h).
     void indexes();
 
@@ -67,7 +82,8 @@ private:
 
     Row_writer& out_;
     const int insert_statement_, insert_file_, insert_class_, insert_class_member_, insert_link_, insert_role_,
-        insert_category_, insert_member_, insert_frequency_, insert_object_, insert_key_list_;
+        insert_category_, insert_member_, insert_frequency_, insert_object_, insert_key_list_, insert_ref_,
+        insert_label_;
     std::string scratch_[3];
     std::uint64_t last_statement_ = 0;  // the position of the statement written last
 };

@@ -105,6 +105,30 @@ CREATE TABLE loaded(
 CREATE TABLE key_list(
     id INTEGER PRIMARY KEY,
     keys TEXT NOT NULL);
+CREATE TABLE segment_refs(
+    id INTEGER PRIMARY KEY,
+    segment_id INTEGER NOT NULL REFERENCES objects,
+    word_seq INTEGER REFERENCES statements,
+    kind TEXT NOT NULL,
+    target TEXT NOT NULL,
+    target_id INTEGER REFERENCES objects,
+    gloss TEXT,
+    file_id INTEGER NOT NULL REFERENCES files,
+    line INTEGER NOT NULL,
+    group_id INTEGER NOT NULL REFERENCES objects,
+    words_before INTEGER NOT NULL);
+CREATE TABLE word_labels(
+    id INTEGER PRIMARY KEY,
+    statement_id INTEGER NOT NULL REFERENCES statements,
+    word_id INTEGER NOT NULL REFERENCES objects,
+    segment_id INTEGER REFERENCES objects,
+    word_seq INTEGER REFERENCES statements,
+    label TEXT NOT NULL,
+    kind TEXT NOT NULL,
+    code TEXT,
+    text TEXT NOT NULL,
+    group_id INTEGER REFERENCES objects,
+    word_number INTEGER);
 CREATE INDEX statements_by_number ON statements(arg2_text) WHERE link = 'Ref';
 CREATE INDEX statements_cross_refs ON statements(id) WHERE link = 'Rel';
 CREATE INDEX statements_by_arg1 ON statements(arg1_object) WHERE link <> 'In';
@@ -116,6 +140,11 @@ CREATE UNIQUE INDEX objects_by_name ON objects(name, class);
 CREATE INDEX objects_by_parent ON objects(parent_id) WHERE parent_id IS NOT NULL;
 CREATE INDEX objects_by_key ON objects(key) WHERE key IS NOT NULL;
 CREATE INDEX frequencies_by_key ON frequencies(key COLLATE NOCASE);
+CREATE INDEX segment_refs_by_segment ON segment_refs(segment_id);
+CREATE INDEX segment_refs_by_target ON segment_refs(target_id) WHERE target_id IS NOT NULL;
+CREATE INDEX segment_refs_by_group ON segment_refs(group_id);
+CREATE INDEX word_labels_by_group ON word_labels(group_id) WHERE group_id IS NOT NULL;
+CREATE INDEX word_labels_by_word ON word_labels(word_id);
 )sql";
 
 const char* const views_sql = R"sql(
@@ -235,6 +264,30 @@ SELECT NULL, NULL, w.name, w.class, 'source', s.arg2_text, f.name, s.line, s.id,
 FROM objects AS w
 JOIN statements AS s ON s.arg1_object = w.id AND s.link <> 'In' AND s.link = 'Source'
 JOIN files AS f ON f.id = s.file_id;
+
+CREATE VIEW refs AS
+SELECT h.name AS head, substr(p.name, length(h.name) + 2) AS pos, substr(g.name, length(p.name) + 2) AS grp,
+       substr(sg.name, length(g.name) + 2) AS segment, r.kind AS kind, r.target AS target,
+       CASE r.kind WHEN 'head' THEN t.name
+                   WHEN 'part of speech' THEN (
+                       SELECT h.name FROM objects AS q
+                       WHERE q.parent_id = h.id AND q.name = h.name || '\' ||
+                             CASE r.target WHEN 'n' THEN 'N' WHEN 'v' THEN 'V' WHEN 'adj' THEN 'Adj'
+                                           WHEN 'adv' THEN 'Adv' END) END AS target_head,
+       r.gloss AS gloss, f.name AS file, r.line AS line
+FROM segment_refs AS r
+JOIN objects AS sg ON sg.id = r.segment_id
+JOIN objects AS g ON g.id = sg.parent_id
+JOIN objects AS p ON p.id = g.parent_id
+JOIN objects AS h ON h.id = p.parent_id
+LEFT JOIN objects AS t ON t.id = r.target_id
+JOIN files AS f ON f.id = r.file_id;
+
+CREATE VIEW labels AS
+SELECT w.key AS key, w.name AS word,
+       CASE WHEN w.name = '' THEN w.class ELSE substr(w.class, 1, length(w.class) - 1) END AS pos,
+       l.label AS label, l.kind AS kind, l.code AS code, l.text AS text
+FROM word_labels AS l JOIN objects AS w ON w.id = l.word_id;
 
 CREATE VIEW most_frequent AS
 SELECT dictionary, rank, key, count FROM frequencies

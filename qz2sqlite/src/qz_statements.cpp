@@ -117,6 +117,7 @@ void Loader::State::thesaurus_facts(const Bound* bound) {
     const Object_id second = bound[1].object;
     if (figures->role == File_role::class_file && first && second && objects.cls(first) == segm) {
         objects.facts(first).flags |= has_word;
+        word_stated(first, second);
         Object_facts& word = objects.facts(second);
         if (!(word.flags & word_key)) word_keys.push_back({second, {file_id, line_number}});
         word.flags |= word_key;
@@ -126,6 +127,9 @@ void Loader::State::thesaurus_facts(const Bound* bound) {
         index_keys.push_back({first, {file_id, line_number}});
     }
     if (figures->role == File_role::word_index && second) objects.facts(second).flags |= index_word;
+    if (figures->role == File_role::remarks && line.name == source_link && first && line.count == 2 &&
+        !bound[1].object)
+        source_stated(bound);
     if (line.name == number_link && first && !second) numbered(first, bound[1].text);
     if (line.name == cross_ref_link && first)
         cross_refs.push_back({{file_id, line_number},

@@ -2,7 +2,8 @@
 // signals, the swap.
 #include "qz_target.h"
 
-#include <dirent.h>
+#include "temporary_files.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -19,7 +20,7 @@ namespace qz {
 namespace {
 
 constexpr const char* marker = ".qz2sqlite-";
-constexpr std::size_t random_part = 6;  // mkstemp's XXXXXX
+constexpr std::size_t random_part = temporary_random_part;  // mkstemp's XXXXXX
 // The names of the temporary files in a folder that cannot be listed.
 constexpr int slots = 16;
 constexpr int handled_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGALRM, SIGUSR1, SIGUSR2};
@@ -112,17 +113,7 @@ void remove_temporary_and_die(int signal_number) {
 
 // Handles each signal that is not ignored; a signal the program started
 // with ignored stays ignored.
-void handle_signals() {
-    for (const int s : handled_signals) {
-        struct sigaction now {};
-        if (sigaction(s, nullptr, &now) != 0 || now.sa_handler == SIG_IGN) continue;
-        struct sigaction action {};
-        action.sa_handler = remove_temporary_and_die;
-        sigemptyset(&action.sa_mask);
-        for (const int other : handled_signals) sigaddset(&action.sa_mask, other);
-        sigaction(s, &action, nullptr);
-    }
-}
+void handle_signals() { qz::handle_signals(handled_signals, remove_temporary_and_die); }
 
 void default_signals() {
     for (const int s : handled_signals) {
@@ -133,18 +124,9 @@ void default_signals() {
 }
 
 // The handled signals blocked while the temporary file's name changes hands.
-class Signals_held {
+class Signals_held : public Signals_blocked {
 public:
-    Signals_held() {
-        sigset_t set;
-        sigemptyset(&set);
-        for (const int s : handled_signals) sigaddset(&set, s);
-        pthread_sigmask(SIG_BLOCK, &set, &old_);
-    }
-    ~Signals_held() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
-
-private:
-    sigset_t old_;
+    Signals_held() : Signals_blocked(handled_signals) {}
 };
 
 // ---- the temporary files of a folder ----
@@ -155,30 +137,6 @@ std::string slot_name(int slot) {
     return name;
 }
 
-bool is_temporary_name(const char* name, const std::string& prefix) {
-    const std::size_t length = std::strlen(name);
-    if (length != prefix.size() + random_part || std::strncmp(name, prefix.c_str(), prefix.size()) != 0)
-        return false;
-    for (std::size_t i = prefix.size(); i < length; ++i) {
-        const char c = name[i];
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
-    }
-    return true;
-}
-
-// Removes the file `name` of the folder `dir` when it is a leftover: a
-// regular file that no load holds, still named so once locked.
-void remove_if_leftover(int dir, const char* name) {
-    const int fd = openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return;
-    struct stat held {}, named {};
-    if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-        fstatat(dir, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == held.st_ino &&
-        named.st_dev == held.st_dev)
-        unlinkat(dir, name, 0);
-    close(fd);
-}
-
 // Removes the temporary files of `prefix` ("TARGET.qz2sqlite-") that no
 // load holds: every one a listing of the folder shows, or, where it
 // cannot be listed, those of the slot names.
@@ -187,26 +145,7 @@ void remove_leftovers(int dir, bool listed, const std::string& prefix) {
         for (int slot = 0; slot < slots; ++slot) remove_if_leftover(dir, (prefix + slot_name(slot)).c_str());
         return;
     }
-    const int listing = dup(dir);
-    if (listing < 0) return;
-    DIR* entries = fdopendir(listing);
-    if (!entries) {
-        close(listing);
-        return;
-    }
-    while (const dirent* entry = readdir(entries))
-        if (is_temporary_name(entry->d_name, prefix)) remove_if_leftover(dir, entry->d_name);
-    closedir(entries);
-}
-
-// Whether `fd`, a file just made as `name` in `dir`, is this load's: it
-// takes the lock, and the name still names it. A load that took it for a
-// leftover in the moment before holds the lock or has removed it.
-bool claim(int fd, int dir, const std::string& name) {
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return false;
-    struct stat held {}, named {};
-    return fstat(fd, &held) == 0 && fstatat(dir, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-           named.st_ino == held.st_ino && named.st_dev == held.st_dev;
+    qz::remove_leftovers(dir, prefix);
 }
 
 }  // namespace

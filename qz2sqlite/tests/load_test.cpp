@@ -45,7 +45,7 @@ TEST_F(SampleLoad, LoadsAndPrintsTheReviewedReport) {
 
 TEST_F(SampleLoad, RowsPerTable) {
     const std::pair<const char*, const char*> counts[] = {
-        {"files", "6"},      {"classes", "5"},          {"class_members", "5"}, {"links", "17"},
+        {"files", "7"},      {"classes", "5"},          {"class_members", "5"}, {"links", "17"},
         {"link_roles", "38"}, {"categories", "8"},      {"category_members", "270"},
         {"objects", "223"},  {"statements", "194"},     {"frequencies", "133"}, {"findings", "4"},
     };
@@ -201,7 +201,7 @@ TEST(FailedLoad, MissingFileLeavesTheOldDatabaseUntouched) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(read_file(folder / "thesaurus.sqlite"), "an older database, byte for byte");
     EXPECT_EQ(names_in(folder.path()),
-              (Rows{"class1.QZ", "class2.qz", "out_comp.txt", "out_dict.txt", "remarks.qz", "thesaurus.sqlite"}));
+              (Rows{"class1.QZ", "class2.qz", "out_comp.txt", "out_dict.txt", "out_stre.txt", "remarks.qz", "thesaurus.sqlite"}));
 }
 
 TEST(FailedLoad, UnreadableFileAndMissingFolder) {
@@ -219,7 +219,7 @@ TEST(FailedLoad, UnreadableFileAndMissingFolder) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "qz2sqlite: cannot write nowhere/db: No such file or directory\n");
     EXPECT_EQ(names_in(folder.path()),
-              (Rows{"class1.QZ", "class2.qz", "out_comp.txt", "out_dict.txt", "remarks.qz", "words.qz"}));
+              (Rows{"class1.QZ", "class2.qz", "out_comp.txt", "out_dict.txt", "out_stre.txt", "remarks.qz", "words.qz"}));
 }
 
 TEST(FailedLoad, DatabaseThatCannotBeReplaced) {
@@ -233,7 +233,7 @@ TEST(FailedLoad, DatabaseThatCannotBeReplaced) {
                      "and it is left as it is\n");
     EXPECT_EQ(read_file(folder / "thesaurus.sqlite" / "kept"), "kept");
     EXPECT_EQ(names_in(folder.path()), (Rows{"class1.QZ", "class2.qz", "out_comp.txt", "out_dict.txt",
-                                             "remarks.qz", "thesaurus.sqlite", "words.qz"}));
+                                             "out_stre.txt", "remarks.qz", "thesaurus.sqlite", "words.qz"}));
 }
 
 TEST(FailedLoad, ASecondLoadReplacesTheFirst) {

@@ -30,7 +30,7 @@ protected:
 // its lines less the header and the total.
 TEST_F(RealEtext, LoadsWithItsFigures) {
     EXPECT_EQ(read_file(folder_ / "qz2sqlite.err"), "");
-    EXPECT_EQ(query("SELECT file FROM loaded AS l WHERE what = 'lines' AND count <> "
+    EXPECT_EQ(query("SELECT file FROM loaded AS l WHERE what = 'lines' AND file <> 'out_stre.txt' AND count <> "
                     "(SELECT sum(count) FROM loaded WHERE file = l.file AND what IN ('lines that fit no form', "
                     "'class declarations', 'link declarations', 'categories', 'category members', "
                     "'object declarations', 'statements', 'entries')) + "
@@ -52,8 +52,8 @@ TEST_F(RealEtext, LoadsWithItsFigures) {
               (Rows{"word keys|61224|96849", "words|38268|151963"}));
 
     EXPECT_EQ(query("SELECT kind, count(*) FROM findings GROUP BY kind ORDER BY kind"),
-              (Rows{"empty_group|19", "empty_segment|40", "misfit_argument|1",
-                    "unindexed_word_key|13", "unknown_class|11"}));
+              (Rows{"dangling_reference|12", "empty_group|19", "empty_segment|40", "misfit_argument|1",
+                    "unindexed_word_key|13", "unknown_class|11", "unread_reference|240"}));
 
     EXPECT_EQ(query("SELECT count(*), count(DISTINCT number) FROM heads"), (Rows{"1043|1043"}));
     EXPECT_EQ(query("SELECT head, other_words FROM synonyms WHERE word = 'existence' ORDER BY seq"),

@@ -1,38 +1,38 @@
-// The lookup key: one pass over the bytes of a UTF-8 text.
+// The lookup key: one pass over the bytes of a text of ASCII, and
+// utf8proc's normalisation before it for any other text.
 #include "lookup_key.h"
+
+#include <utf8proc.h>
+
+#include <cstdlib>
 
 namespace qz {
 namespace {
 
-// What each character of U+00C0 to U+00FF becomes in a key: its letter
-// without the accent ("" keeps the character itself, folded to lower case
-// where it has a small letter). Æ and æ become "ae", as people type them.
-constexpr const char* latin1_folded[64] = {
-    "a", "a", "a", "a", "a",  "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",  // U+00C0
-    "",  "n", "o", "o", "o",  "o", "o",  "",  "o", "u", "u", "u", "u", "y", "",  "",   // U+00D0
-    "a", "a", "a", "a", "a",  "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",  // U+00E0
-    "",  "n", "o", "o", "o",  "o", "o",  "",  "o", "u", "u", "u", "u", "y", "",  "y",  // U+00F0
-};
-
-// The lower case of a Greek capital (lead 0xCE): U+0391 to U+03A9 but
-// U+03A2, by adding 0x20 to the code point; 0 for any other character.
-unsigned lower_greek(unsigned char second) {
-    const unsigned c = 0x380u | (second & 0x3Fu);
-    return c >= 0x391 && c <= 0x3A9 && c != 0x3A2 ? c + 0x20 : 0;
+bool is_ascii(std::string_view text) {
+    unsigned char any = 0;
+    for (const char c : text) any |= static_cast<unsigned char>(c);
+    return any < 0x80;
 }
 
-void append_code_point(std::string& key, unsigned c) {
-    key += static_cast<char>(0xC0 | (c >> 6));
-    key += static_cast<char>(0x80 | (c & 0x3F));
+// The text without its control bytes (below 0x20) and marks '|'.
+std::string without_controls(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x20 && c != '|') out += c;
+    return out;
 }
 
-// The lookup key; with `fold_accents` false, the lower spelling.
-std::string fold(std::string_view utf8, bool fold_accents) {
+// The last pass of both: control bytes and marks '|' dropped, A to Z
+// folded to lower case, runs of blanks made one, blanks at either end
+// dropped; every other byte kept.
+std::string fold_ascii(std::string_view text) {
     std::string key;
-    key.reserve(utf8.size());
+    key.reserve(text.size());
     bool blank = false;  // a blank is pending, to be written before the next kept byte
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(utf8[i]);
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == '|') continue;
         if (byte == ' ') {
             blank = !key.empty();
@@ -40,33 +40,84 @@ std::string fold(std::string_view utf8, bool fold_accents) {
         }
         if (blank) key += ' ';
         blank = false;
-        const auto second = i + 1 < utf8.size() ? static_cast<unsigned char>(utf8[i + 1]) : 0;
-        const bool pair = (second & 0xC0) == 0x80;
-        if (byte >= 'A' && byte <= 'Z') {
-            key += static_cast<char>(byte + ('a' - 'A'));
-        } else if (byte == 0xC3 && pair) {
-            const unsigned c = 0xC0u | (second & 0x3Fu);
-            if (!fold_accents)  // À to Þ but × fold to their small letters, 0x20 further
-                append_code_point(key, c >= 0xC0 && c <= 0xDE && c != 0xD7 ? c + 0x20 : c);
-            else if (const char* folded = latin1_folded[c - 0xC0]; *folded)
-                key += folded;
-            else  // Ð and Þ fold to ð and þ; ×, ß, ð, ÷ and þ stay
-                append_code_point(key, c == 0xD0 || c == 0xDE ? c + 0x20 : c);
-            ++i;
-        } else if (byte == 0xCE && pair && lower_greek(second)) {
-            append_code_point(key, lower_greek(second));
-            ++i;
-        } else {
-            key += static_cast<char>(byte);
-        }
+        key += byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + ('a' - 'A')) : c;
     }
     return key;
 }
 
+utf8proc_int32_t to_lower(utf8proc_int32_t c, void*) { return utf8proc_tolower(c); }
+
+// One run of valid UTF-8 mapped by utf8proc with `options` (and, for the
+// lower spelling, each character first put in lower case).
+void append_mapped(std::string& out, std::string_view run, utf8proc_option_t options, bool lower_first) {
+    utf8proc_uint8_t* mapped = nullptr;
+    const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(run.data());
+    const utf8proc_ssize_t n = lower_first ? utf8proc_map_custom(bytes, run.size(), &mapped, options, to_lower, nullptr)
+                                           : utf8proc_map(bytes, run.size(), &mapped, options);
+    if (n >= 0)
+        out.append(reinterpret_cast<const char*>(mapped), static_cast<std::size_t>(n));
+    else  // out of memory: the run as it is
+        out.append(run);
+    std::free(mapped);
+}
+
+// The text mapped run by run: each byte that is not part of a valid UTF-8
+// character stays as it is, and cuts the text into runs that are.
+std::string mapped(std::string_view text, utf8proc_option_t options, bool lower_first) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 4);
+    std::size_t run = 0, at = 0;
+    while (at < text.size()) {
+        utf8proc_int32_t c = 0;
+        const utf8proc_ssize_t n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + at),
+                                                    static_cast<utf8proc_ssize_t>(text.size() - at), &c);
+        if (n > 0) {
+            at += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (at > run) append_mapped(out, text.substr(run, at - run), options, lower_first);
+        out += text[at];
+        run = ++at;
+    }
+    if (at > run) append_mapped(out, text.substr(run, at - run), options, lower_first);
+    return out;
+}
+
+// Unicode's compatibility forms made plain (ﬁ to fi, full-width letters to
+// their letters, a no-break space to a blank), characters that are
+// ignorable (soft hyphens, zero-width spaces, direction marks) left out,
+// and the result composed again (NFKC).
+constexpr auto normalised = static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPAT | UTF8PROC_COMPOSE |
+                                                           UTF8PROC_IGNORE);
+
+// The letters that have no accent to take off but stand for two plain
+// letters or one, as people type them: æ as "ae", ø as "o".
+std::string plain_letters(std::string key) {
+    std::string out;
+    out.reserve(key.size());
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        if (key[i] == '\xC3' && i + 1 < key.size() && (key[i + 1] == '\xA6' || key[i + 1] == '\xB8')) {
+            out += key[i + 1] == '\xA6' ? "ae" : "o";
+            ++i;
+        } else {
+            out += key[i];
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
-std::string lookup_key(std::string_view utf8) { return fold(utf8, true); }
+std::string lookup_key(std::string_view utf8) {
+    if (is_ascii(utf8)) return fold_ascii(utf8);
+    // Decomposed, marks (accents) left out, composed again, case folded.
+    const auto options = static_cast<utf8proc_option_t>(normalised | UTF8PROC_STRIPMARK | UTF8PROC_CASEFOLD);
+    return fold_ascii(plain_letters(mapped(without_controls(utf8), options, false)));
+}
 
-std::string lower_spelling(std::string_view utf8) { return fold(utf8, false); }
+std::string lower_spelling(std::string_view utf8) {
+    if (is_ascii(utf8)) return fold_ascii(utf8);
+    return fold_ascii(mapped(without_controls(utf8), normalised, true));
+}
 
 }  // namespace qz

@@ -1,9 +1,14 @@
 // The database layer over SQLite's C interface.
 #include "qz_db.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <mutex>
+#include <string>
 
 #include "qz_memory.h"
 
@@ -49,12 +54,54 @@ int immutable_open(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int f
     return rc;
 }
 
+// ---- opening a database to read without waiting ----
+// SQLite's default VFS opens files through a table of system calls that
+// it lets a program replace (xSetSystemCall). Its `open` is replaced by
+// one that, while this thread opens a database to read (`checking`),
+// opens without waiting and keeps the descriptor only for a regular file;
+// every other open goes through as it was.
+// The database file is the first file opened; SQLite may open it again
+// (when it got a descriptor below 3, which it keeps for /dev/null).
+using Open_call = int (*)(const char*, int, int);
+Open_call system_open = nullptr;
+thread_local bool checking = false;
+thread_local std::string database_path;      // the path of the first open while checking
+thread_local const char* refused = nullptr;  // why the last checked open was refused
+
+int open_regular_file(const char* path, int flags, int mode) {
+    if (!checking) return system_open(path, flags, mode);
+    if (database_path.empty()) database_path = path;
+    if (database_path != path) return system_open(path, flags, mode);
+    const int fd = system_open(path, flags | O_NONBLOCK | O_NOCTTY, mode);
+    if (fd < 0) {
+        struct stat st {};
+        const int error = errno;
+        if (error == ENXIO && stat(path, &st) == 0) refused = not_a_database_file(st.st_mode);  // a socket
+        errno = error;
+        return fd;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = errno;
+        refused = st.st_mode ? not_a_database_file(st.st_mode) : nullptr;
+        close(fd);
+        errno = refused ? EINVAL : error;
+        return -1;
+    }
+    if (!(flags & O_NONBLOCK)) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 // The name of that VFS, registered on first use.
 const char* immutable_vfs() {
     static sqlite3_vfs vfs;
     static const bool registered = [] {
         sqlite3_vfs* base = sqlite3_vfs_find(nullptr);
-        if (!base) return false;
+        if (!base || base->iVersion < 3 || !base->xGetSystemCall || !base->xSetSystemCall) return false;
+        system_open = reinterpret_cast<Open_call>(base->xGetSystemCall(base, "open"));
+        if (!system_open ||
+            base->xSetSystemCall(base, "open", reinterpret_cast<sqlite3_syscall_ptr>(open_regular_file)) != SQLITE_OK)
+            return false;
         vfs = *base;
         vfs.zName = "qz-immutable";
         real_open = base->xOpen;
@@ -65,6 +112,17 @@ const char* immutable_vfs() {
 }
 
 }  // namespace
+
+const char* not_a_database_file(unsigned mode) {
+    switch (mode & S_IFMT) {
+    case S_IFDIR: return "it is a folder, not a database file";
+    case S_IFIFO: return "it is a FIFO (a named pipe), not a database file";
+    case S_IFCHR: return "it is a character device, not a database file";
+    case S_IFBLK: return "it is a block device, not a database file";
+    case S_IFSOCK: return "it is a socket, not a database file";
+    default: return "it is not a regular file";
+    }
+}
 
 void Database::many_threads() {
     sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
@@ -87,9 +145,14 @@ void Database::open(const char* name, Mode mode) {
     const int flags = mode == Mode::create ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
     const char* vfs = mode == Mode::read_only ? immutable_vfs() : nullptr;
     if (mode == Mode::read_only && !vfs) throw Db_error("cannot open the database: no file system layer for reading");
+    // SQLite opens the database file itself before sqlite3_open_v2 returns.
+    checking = mode == Mode::read_only;
+    database_path.clear();
+    refused = nullptr;
     const int rc = sqlite3_open_v2(name, &db_, flags | SQLITE_OPEN_NOMUTEX, vfs);
+    checking = false;
     if (rc != SQLITE_OK) {
-        const std::string reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        const std::string reason = refused ? refused : db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         sqlite3_close(db_);
         db_ = nullptr;
         throw Db_error("cannot open the database: " + reason);
@@ -102,7 +165,26 @@ Database::~Database() {
 }
 
 void Database::fail(const char* doing) const {
+    if (spent_ && sqlite3_errcode(db_) == SQLITE_INTERRUPT)
+        throw Over_budget(std::string(doing) + ": the budget of " + std::to_string(budget_) +
+                          " thousand steps is spent");
     throw Db_error(std::string(doing) + ": " + sqlite3_errmsg(db_));
+}
+
+int Database::on_progress(void* self) {
+    auto* d = static_cast<Database*>(self);
+    if (d->thousands_ == 0) {
+        d->spent_ = true;
+        return 1;  // SQLite stops the statement: SQLITE_INTERRUPT
+    }
+    --d->thousands_;
+    return 0;
+}
+
+void Database::budget(std::uint64_t steps) {
+    budget_ = thousands_ = steps / 1000;
+    spent_ = false;
+    sqlite3_progress_handler(db_, steps ? 1000 : 0, steps ? on_progress : nullptr, this);
 }
 
 void Database::exec(const char* sql) {

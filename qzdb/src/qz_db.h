@@ -3,6 +3,12 @@
 // Every SQLite return code is checked; a failure throws `Db_error` with
 // SQLite's own reason. Only fixed SQL texts of this program are prepared or
 // executed; values from a load reach SQLite through bound parameters only.
+//
+// A database opened for reading is opened without waiting (O_NONBLOCK),
+// then looked at (fstat) on that very descriptor, which SQLite then
+// reads: anything but a regular file (a FIFO, which would never answer, a
+// device, a folder) is refused with what it is, and nothing can be put
+// in its place between the look and the read.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +25,17 @@ class Db_error : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// A statement stopped because the connection's budget of steps is spent
+// (Database::budget).
+class Over_budget : public Db_error {
+public:
+    using Db_error::Db_error;
+};
+
+// What stands at a path that is not a regular file, for a message: "it is
+// a FIFO (a named pipe), not a database file", ...
+const char* not_a_database_file(unsigned mode);
 
 class Database {
 public:
@@ -53,6 +70,12 @@ public:
     Database& operator=(const Database&) = delete;
 
     void exec(const char* sql);
+    // From now on the statements of this connection may run `steps` more
+    // of the steps of SQLite's virtual machine, all together (counted by
+    // SQLite's progress handler, in thousands); a statement that would
+    // run past them stops with `Over_budget`, and so does every one after
+    // it until the next call. 0: no budget (the default).
+    void budget(std::uint64_t steps);
     // Closes the connection; throws when SQLite cannot close it cleanly.
     void close();
     sqlite3* handle() const { return db_; }
@@ -60,8 +83,12 @@ public:
 
 private:
     void open(const char* name, Mode mode);
+    static int on_progress(void* self);
 
     sqlite3* db_ = nullptr;
+    std::uint64_t budget_ = 0;     // the steps given by the last call of budget(), in thousands
+    std::uint64_t thousands_ = 0;  // the thousands of steps still to run
+    bool spent_ = false;           // a statement was stopped for the budget
 };
 
 // One prepared statement. Texts are bound without a copy: a bound text

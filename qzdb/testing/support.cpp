@@ -7,10 +7,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace qz_test {
 
@@ -35,7 +38,8 @@ void change_environment(const std::vector<std::string>& env) {
     }
 }
 
-Outcome run(const std::vector<std::string>& argv, const fs::path& folder, const std::vector<std::string>& env) {
+Outcome run(const std::vector<std::string>& argv, const fs::path& folder, const std::vector<std::string>& env,
+            int seconds) {
     Scratch capture;
     const fs::path out = capture / "out", err = capture / "err";
     const pid_t child = fork();
@@ -53,8 +57,17 @@ Outcome run(const std::vector<std::string>& argv, const fs::path& folder, const 
         _exit(127);
     }
     int status = 0;
-    waitpid(child, &status, 0);
     Outcome result;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (seconds > 0 && waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            result.timed_out = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (seconds == 0 || result.timed_out) waitpid(child, &status, 0);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.out = read_file(out);
     result.err = read_file(err);
@@ -74,7 +87,7 @@ void write_file(const fs::path& path, const std::string& bytes) {
 }
 
 void copy_sample_outputs(const fs::path& folder) {
-    for (const char* name : {"class1.QZ", "class2.qz", "remarks.qz", "words.qz", "out_dict.txt", "out_comp.txt"})
+    for (const char* name : {"class1.QZ", "class2.qz", "remarks.qz", "words.qz", "out_dict.txt", "out_comp.txt", "out_stre.txt"})
         fs::copy_file(fs::path(SAMPLE_OUTPUTS_DIR) / name, folder / name);
 }
 

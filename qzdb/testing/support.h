@@ -27,6 +27,7 @@ struct Outcome {
     int status = -1;  // the exit status, or -1 when the program did not exit normally
     std::string out;
     std::string err;
+    bool timed_out = false;  // killed when its time was up
 };
 
 // Changes this process's environment: "NAME=value" sets a variable,
@@ -34,8 +35,10 @@ struct Outcome {
 void change_environment(const std::vector<std::string>& env);
 
 // Runs `argv` (argv[0] a path) in `folder`, standard input empty, its
-// environment changed by `env`.
-Outcome run(const std::vector<std::string>& argv, const fs::path& folder, const std::vector<std::string>& env = {});
+// environment changed by `env`; killed (SIGKILL) after `seconds` when
+// given (not 0).
+Outcome run(const std::vector<std::string>& argv, const fs::path& folder, const std::vector<std::string>& env = {},
+            int seconds = 0);
 
 std::string read_file(const fs::path& path);
 void write_file(const fs::path& path, const std::string& bytes);

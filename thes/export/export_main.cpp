@@ -18,6 +18,7 @@
 #include "thes_base_forms.h"
 #include "thes_data.h"
 #include "thes_export.h"
+#include "thes_text.h"
 
 int main(int argc, char** argv) {
     // Run again by itself to ask WordNet about a share of the words.
@@ -42,10 +43,11 @@ int main(int argc, char** argv) {
     qz::Database::one_thread_only();
     return thes::with_database(db, "", [&] {
         thes::Thesaurus t(db);
+        t.without_budget();
         try {
             const thes::Export_summary summary = thes::export_thesaurus(t, format, dir, options);
             std::string files;
-            for (const std::string& f : summary.files) files += (files.empty() ? "" : ", ") + f;
+            for (const std::string& f : summary.files) files += (files.empty() ? "" : ", ") + thes::printable(f);
             std::fprintf(stderr, "thes: wrote %s (%s)\n", files.c_str(), summary.counts.c_str());
             return 0;
         } catch (const thes::Export_error& e) {

@@ -10,9 +10,12 @@
 // that keeps accents ("café" beside "cafe": dictd folds letter case but not
 // accents); and one for every other word that `thes` finds (thes_found.h:
 // the words that stand only inside phrases, the irregular forms), the text
-// `thes WORD` prints for it. The index is sorted by the bytes of its headwords, as dictd's
-// binary search over a UTF-8 database with all characters expects. The
-// same database gives the same bytes: nothing depends on the time.
+// `thes WORD` prints for it. The index is sorted by the bytes of its
+// headwords, as dictd's binary search over a UTF-8 database with all
+// characters expects. Headwords are valid UTF-8 without control
+// characters (U+FFFD for a byte that is not UTF-8), definitions are text
+// as `thes` prints it, where every such character is shown as an escape.
+// The same database gives the same bytes: nothing depends on the time.
 #include <algorithm>
 #include <functional>
 #include <future>
@@ -109,14 +112,14 @@ Export_summary write_dict(Thesaurus&, const Whole_thesaurus& whole, Export_folde
         lookup.asked = lookup.key = key;
         lookup.shown = {key};
         lookup.heads = std::move(heads);
-        entry(lines, key, show_lookup(lookup, style));
-        for (std::string& a : accented_spellings(key, lookup.heads))
-            lines.push_back({std::move(a), lines.back().offset, lines.back().length});
+        entry(lines, qz::plain_text(key), show_lookup(lookup, style));
+        for (const std::string& a : accented_spellings(key, lookup.heads))
+            lines.push_back({qz::plain_text(a), lines.back().offset, lines.back().length});
     });
     Found_counts found;
     for (Lookup& l : found_words_ahead.get()) {
         l.heads = whole.places_of(l.shown, l.key);
-        entry(lines, l.key, show_lookup(l, style));
+        entry(lines, qz::plain_text(l.key), show_lookup(l, style));
         found.add(l);
     }
     const std::size_t headwords = lines.size();

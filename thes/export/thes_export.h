@@ -3,11 +3,19 @@
 // semantic web), and the folder that receives them.
 //
 // Every file is written whole to a temporary file beside its target
-// (".NAME.XXXXXX" in DIR), flushed to the disk, and renamed over the
-// target only when every file of the format is complete: a failure leaves
-// the files that were there as they were, and no temporary file behind;
-// so does SIGINT, SIGTERM or SIGHUP (unless ignored at start), which then
-// ends the program as it would have.
+// (".NAME.XXXXXX" in DIR), locked while it is written, flushed to the
+// disk, and put in place only when every file of the format is complete.
+// Before the first rename every target is checked (no folder there, no
+// file of another user in a sticky folder); then each new file takes its
+// target's place with the old one kept (exchanged with it in one step,
+// or, where the file system cannot exchange, kept as a hard link), and
+// when one cannot be put in place the old files already replaced are put
+// back: a failure leaves the files that were there as they were, and no
+// temporary file behind; so does SIGINT, SIGTERM or SIGHUP (unless
+// ignored at start), which then ends the program as it would have. The
+// temporary files that an export killed outright (SIGKILL) left are
+// removed by the next export into the folder, never those of an export
+// still running, which holds them locked (temporary_files.h).
 // The same database always gives the same bytes.
 #pragma once
 
@@ -19,6 +27,7 @@
 #include <vector>
 
 #include "thes_export_options.h"
+#include "thes_text.h"
 #include "thes_walk.h"
 
 namespace thes {
@@ -49,7 +58,8 @@ public:
 private:
     friend class Export_folder;
     void flush();
-    // Writes what is left and flushes it to the disk; closes the file.
+    // Writes what is left and flushes it to the disk; the file stays open
+    // (and locked) until the export ends.
     void finish();
 
     int fd_;
@@ -66,14 +76,17 @@ public:
     Export_folder(const Export_folder&) = delete;
     Export_folder& operator=(const Export_folder&) = delete;
 
-    // A new file that will be DIR/name; valid until commit.
+    // A new file that will be DIR/name, once the leftovers of earlier
+    // exports of that name are removed; valid until the folder goes.
     Export_file& create(const std::string& name);
-    // Completes every file and renames each over its target, in the order
-    // they were created; then flushes the folder to the disk.
+    // Completes every file and puts each in its target's place, in the
+    // order they were created, or none; then flushes the folder to the
+    // disk. Throws Export_error with the old files as they were.
     void commit();
 
 private:
     std::string dir_;
+    int folder_ = -1;     // the folder, open for reading and locking (-1 where it cannot be read)
     std::string prefix_;  // what a file's name follows: "DIR/" (for "DIR", "DIR/" or "DIR//")
     std::vector<std::unique_ptr<Export_file>> files_;
     bool committed_ = false;
@@ -96,10 +109,5 @@ Export_summary write_mythes(Thesaurus& t, const Whole_thesaurus& whole, Export_f
 Export_summary write_dict(Thesaurus& t, const Whole_thesaurus& whole, Export_folder& folder);
 Export_summary write_skos(Thesaurus& t, const Whole_thesaurus& whole, Export_folder& folder,
                           const Export_options& options);
-
-// A count with thousands separated by commas: "57,290".
-std::string with_commas(std::uint64_t n);
-// The same with its noun: "1 entry", "57,290 entries".
-std::string count_of(std::uint64_t n, const std::string& one, const std::string& many);
 
 }  // namespace thes

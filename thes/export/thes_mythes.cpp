@@ -1,7 +1,8 @@
 // The MyThes export: the thesaurus of LibreOffice and OpenOffice, as
 // th_en_US_1911.dat (the entries) and th_en_US_1911.idx (the index that
-// the library searches), both UTF-8, and thes1911.oxt, the extension that
-// installs them in LibreOffice (thes_oxt.h).
+// the library searches), both valid UTF-8 without control characters
+// (U+FFFD for a byte that is not UTF-8), and thes1911.oxt, the extension
+// that installs them in LibreOffice (thes_oxt.h).
 //
 // An entry per lookup key, its meanings made of the places `thes KEY`
 // shows (thes_mythes_meanings.h); an entry for every other word that
@@ -48,9 +49,10 @@ class Writer {
 public:
     Writer() { dat_ = "UTF-8\n"; }
 
-    // Adds the entry of `word`; false when it has no meaning or its index
-    // line would be too long for the library, and nothing is added.
-    bool add(const std::string& word, const Mythes_body& body) {
+    // Adds the entry of `key` (in valid UTF-8); false when it has no
+    // meaning or its index line would be too long for the library, and
+    // nothing is added.
+    bool add(const std::string& key, const Mythes_body& body) {
         if (body.lines.empty()) {
             ++empty_;
             return false;
@@ -59,6 +61,7 @@ public:
         if (offset > largest_offset)
             throw Export_error("cannot write " + mythes_name + ".dat: it grows past the 2 GB that MyThes reads");
         const std::string offset_text = std::to_string(offset);
+        const std::string word = mythes_text(key);
         if (word.size() + 1 + offset_text.size() + 1 > longest_index_line) {
             ++too_long_;
             return false;

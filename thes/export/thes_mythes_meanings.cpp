@@ -50,13 +50,13 @@ void item(std::string& out, std::string_view shown, const Head* head) {
 
 }  // namespace
 
-std::string mythes_text(const std::string& text) {
+std::string mythes_text(const std::string& stored) {
+    const std::string text = qz::plain_text(stored);
     std::string out;
     out.reserve(text.size());
     bool blank = false;
     for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F || c == '|') continue;
+        if (c == '|') continue;
         if (c == ' ') {
             blank = !out.empty();
             continue;

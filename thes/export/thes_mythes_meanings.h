@@ -23,8 +23,8 @@
 //   alone in its paragraph, those of the nearest group of its head, whose
 //   part of speech the meaning then gives ("cheerfully": "(adj) cheerful
 //   (Cheerfulness, #836)"). A word alone in its head has no meaning there.
-// - Words without the e-text's mark '|' and control bytes, blanks
-//   squeezed; a line within the 16,384 bytes MyThes reads (the last words
+// - Words without the e-text's mark '|' and control characters, in valid
+//   UTF-8 (U+FFFD for a byte that is not), blanks squeezed; a line within the 16,384 bytes MyThes reads (the last words
 //   of a longer meaning are dropped).
 #pragma once
 
@@ -40,8 +40,9 @@
 
 namespace thes {
 
-// A word or a name as the format holds it: without control bytes or the
-// separator '|', blanks squeezed.
+// A word or a name as the format holds it: valid UTF-8 (U+FFFD for a
+// byte that is not), without control characters or the separator '|',
+// blanks squeezed.
 std::string mythes_text(const std::string& text);
 
 struct Mythes_body {

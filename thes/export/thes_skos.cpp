@@ -18,6 +18,7 @@
 // which is its number when it has one) and head/420/N/1/2/3 (the third
 // word of the group's second segment). Every prefLabel of a class,
 // heading, paragraph or group differs from every other one.
+#include <map>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -80,28 +81,63 @@ private:
     std::unordered_set<std::string> used_;
 };
 
+// The language of a word at a place: that of its label of a language
+// ("ens"@la), else English.
+std::string language_of(const Segment& segment, std::size_t word) {
+    for (const Word_label& l : segment.labels_of(word))
+        if (l.kind == "language" && !l.code.empty()) return l.code;
+    return "en";
+}
+
+// A group's concept: its labels and its words. Each place of a word is a
+// SKOS-XL label, with the word's usage labels as notes; each distinct
+// word (in its language) also a plain label. A word that the e-text marks
+// obsolete at every place of the group is a hidden label (found by a
+// search, not shown as a synonym), else an alternative one. `related`:
+// the heads its cross references name.
 void write_group(Writer& w, const std::string& path, const std::string& label, const std::string& broader,
-                 const Group& group) {
+                 const Group& group, const std::vector<std::string>& related) {
     const std::string subject = w.iri(path);
     w.start_concept(subject);
     const std::string pref = w.unique_label(label);
     w.add("skos:prefLabel", english(pref));
     w.add("skos:broader", broader);
-    std::set<std::string> shown;
-    std::vector<std::pair<std::string, std::string>> labels;  // IRI, word
-    for (std::size_t s = 0; s < group.segments.size(); ++s)
-        for (std::size_t i = 0; i < group.segments[s].words.size(); ++i) {
-            std::string word = shown_word(group.segments[s].words[i]);
+    for (const std::string& r : related) w.add("skos:related", r);
+    struct Word_place {
+        std::string iri, word, literal;
+        const Segment* segment;
+        std::size_t index;
+    };
+    std::vector<Word_place> places;
+    std::map<std::string, bool> obsolete;  // a word: obsolete at every place of the group
+    // A word's IRI counts the segments that hold words (not those that hold
+    // only a cross reference).
+    std::size_t place = 0;
+    for (const Segment& segment : group.segments) {
+        if (segment.words.empty()) continue;
+        ++place;
+        for (std::size_t i = 0; i < segment.words.size(); ++i) {
+            std::string word = shown_word(segment.words[i]);
             if (word.empty() || word == pref) continue;  // the e-text's punctuation marks name empty words
-            if (shown.insert(word).second) w.add("skos:altLabel", english(word));
-            labels.emplace_back(w.iri(path + "/" + std::to_string(s + 1) + "/" + std::to_string(i + 1)), word);
+            const auto [at, added] = obsolete.try_emplace(word, true);
+            at->second = at->second && segment.obsolete(i);
+            places.push_back({w.iri(path + "/" + std::to_string(place) + "/" + std::to_string(i + 1)), word,
+                              literal(word, language_of(segment, i)), &segment, i});
         }
-    for (const auto& [iri, word] : labels) w.add("skosxl:altLabel", iri);
+    }
+    auto predicate = [&](const std::string& word, const char* prefix) {
+        return std::string(prefix) + (obsolete.at(word) ? "hiddenLabel" : "altLabel");
+    };
+    std::set<std::string> shown;
+    for (const Word_place& p : places)
+        if (shown.insert(p.literal).second) w.add(predicate(p.word, "skos:"), p.literal);
+    for (const Word_place& p : places) w.add(predicate(p.word, "skosxl:"), p.iri);
     w.end();
-    for (const auto& [iri, word] : labels) {
-        w.subject(iri);
+    for (const Word_place& p : places) {
+        w.subject(p.iri);
         w.add("a", "skosxl:Label");
-        w.add("skosxl:literalForm", english(word));
+        w.add("skosxl:literalForm", p.literal);
+        for (const Word_label& l : p.segment->labels_of(p.index)) w.add("skos:note", english(l.name));
         w.end();
         ++w.word_labels;
     }
@@ -175,13 +211,43 @@ Export_summary write_skos(Thesaurus& t, const Whole_thesaurus& whole, Export_fol
         w.end();
     }
 
+    // Each head's paragraphs, and the cross references of the e-text's
+    // segments: each ties the group that holds it to the head it names
+    // (both ways, as skos:related is symmetric; never a group to its own
+    // head, which is above it).
+    std::vector<std::vector<Paragraph>> paragraphs_by_head(book.heads().size());
+    std::map<std::pair<std::size_t, std::size_t>, std::vector<std::string>> group_related;  // head, group: heads
+    std::vector<std::vector<std::string>> referred_by(book.heads().size());                  // groups
+    std::uint64_t group_refs = 0;
+    for (std::size_t h = 0; h < book.heads().size(); ++h) {
+        auto in_whole = whole_at.find(book.heads()[h].id);
+        if (in_whole == whole_at.end()) continue;
+        const std::vector<Group>& groups = whole.groups()[in_whole->second];
+        paragraphs_by_head[h] = paragraphs_of(groups, place_of);
+        const std::string path = "head/" + iri_part(book.heads()[h].number);
+        for (const Paragraph& p : paragraphs_by_head[h])
+            for (const auto& [g, place] : p.groups) {
+                std::set<std::size_t> targets;
+                for (const Segment& segment : groups[g].segments)
+                    for (const Reference& r : segment.refs)
+                        if (r.kind == "head")
+                            if (auto to = by_number.find(r.target); to != by_number.end() && to->second != h)
+                                targets.insert(to->second);
+                for (const std::size_t to : targets) {
+                    group_related[{h, g}].push_back(head_iris[to]);
+                    referred_by[to].push_back(w.iri(path + "/" + paragraph_part(p.name) + "/" + std::to_string(place)));
+                    ++group_refs;
+                }
+            }
+    }
+
     for (std::size_t h = 0; h < book.heads().size(); ++h) {
         const Book_head& head = book.heads()[h];
         auto in_whole = whole_at.find(head.id);
         const bool known = in_whole != whole_at.end();
         const std::vector<Group>& groups = known ? whole.groups()[in_whole->second] : no_groups;
         const std::string path = "head/" + iri_part(head.number);
-        const std::vector<Paragraph> paragraphs = paragraphs_of(groups, place_of);
+        const std::vector<Paragraph>& paragraphs = paragraphs_by_head[h];
 
         w.start_concept(head_iris[h]);
         if (!head.names.empty()) w.add("skos:prefLabel", english(head.names));
@@ -196,6 +262,7 @@ Export_summary write_skos(Thesaurus& t, const Whole_thesaurus& whole, Export_fol
             w.add("skos:broader", w.iri(paths[head.node]));
         for (const Paragraph& p : paragraphs) w.add("skos:narrower", w.iri(path + "/" + paragraph_part(p.name)));
         for (const std::size_t r : related[h]) w.add("skos:related", head_iris[r]);
+        for (const std::string& g : referred_by[h]) w.add("skos:related", g);
         w.end();
 
         const std::string title = "#" + head.number + " " + head.names + ", ";
@@ -207,15 +274,19 @@ Export_summary write_skos(Thesaurus& t, const Whole_thesaurus& whole, Export_fol
             w.add("skos:broader", head_iris[h]);
             for (const auto& [g, place] : p.groups) w.add("skos:narrower", w.iri(p_path + "/" + std::to_string(place)));
             w.end();
-            for (const auto& [g, place] : p.groups)
-                write_group(w, p_path + "/" + std::to_string(place), title + group_label(groups[g]), p_iri, groups[g]);
+            for (const auto& [g, place] : p.groups) {
+                const auto related_heads = group_related.find({h, g});
+                write_group(w, p_path + "/" + std::to_string(place), title + group_label(groups[g]), p_iri, groups[g],
+                            related_heads == group_related.end() ? none : related_heads->second);
+            }
         }
     }
 
     Export_summary summary;
     summary.files.push_back(file.target());
     summary.counts = with_commas(w.concepts) + " concepts, " + with_commas(w.word_labels) + " word labels, " +
-                     with_commas(w.triples()) + " triples";
+                     with_commas(group_refs) + (group_refs == 1 ? " reference of a group" : " references of groups") +
+                     " to heads, " + with_commas(w.triples()) + " triples";
     if (missing > 0)
         summary.counts += "; " + count_of(missing, "cross reference", "cross references") +
                           " to no other head left out";

@@ -19,8 +19,9 @@ namespace thes::skos {
 
 // A string literal, with a language tag when one is given ("en" gives
 // "..."@en): `"`, `\`, newline, return and tab escaped by their short
-// forms, every other control byte (and DEL) as \u00XX; other bytes
-// (UTF-8) as they are.
+// forms, every other control character (C0, DEL and C1) as \u00XX, each
+// byte that is not part of valid UTF-8 as U+FFFD; other characters as
+// they are.
 std::string literal(std::string_view text, std::string_view language = "");
 
 // A part of an IRI's path: letters, digits and "-._~" as they are, every

@@ -10,8 +10,14 @@ std::string literal(std::string_view text, std::string_view language) {
     std::string out;
     out.reserve(text.size() + 5);
     out += '"';
-    for (const char c : text) {
-        const auto b = static_cast<unsigned char>(c);
+    for (std::size_t at = 0; at < text.size();) {
+        char32_t c = 0;
+        const std::size_t n = qz::utf8_character(text.substr(at), c);
+        if (n == 0) {  // no UTF-8: the replacement character
+            out += "\xEF\xBF\xBD";
+            ++at;
+            continue;
+        }
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
@@ -19,14 +25,15 @@ std::string literal(std::string_view text, std::string_view language) {
         case '\r': out += "\\r"; break;
         case '\t': out += "\\t"; break;
         default:
-            if (b < 0x20 || b == 0x7F) {
+            if (qz::is_control(c)) {
                 out += "\\u00";
-                out += hex[b >> 4];
-                out += hex[b & 0xF];
+                out += hex[c >> 4];
+                out += hex[c & 0xF];
             } else {
-                out += c;
+                out.append(text.substr(at, n));
             }
         }
+        at += n;
     }
     out += '"';
     if (!language.empty()) {

@@ -28,6 +28,19 @@ constexpr const char* words_sql =
     "CROSS JOIN objects AS sg ON sg.id = s.arg1_object CROSS JOIN objects AS g ON g.id = sg.parent_id "
     "CROSS JOIN objects AS p ON p.id = g.parent_id CROSS JOIN objects AS w ON w.id = s.arg2_object "
     "WHERE s.link IN ('N', 'V', 'Adj', 'Adv', 'Int', 'Phr') AND sg.class = 'Segm' ORDER BY s.id";
+// The labels of every place, and every reference of the e-text's segments
+// with where it stands (its head, group and segment: some segments hold no
+// word but a reference).
+constexpr const char* labels_sql =
+    "SELECT segment_id, word_number, label, kind, coalesce(code, '') FROM word_labels WHERE segment_id IS NOT NULL "
+    "ORDER BY id";
+constexpr const char* refs_sql =
+    "SELECT p.parent_id, g.id, substr(p.name, length(h.name) + 2), substr(g.name, length(p.name) + 2), sg.id, "
+    "substr(sg.name, length(g.name) + 2), r.words_before, "
+    "r.kind, r.target, coalesce(t.name, ''), coalesce(r.gloss, ''), p.id FROM segment_refs AS r "
+    "JOIN objects AS sg ON sg.id = r.segment_id JOIN objects AS g ON g.id = sg.parent_id "
+    "JOIN objects AS p ON p.id = g.parent_id JOIN objects AS h ON h.id = p.parent_id "
+    "LEFT JOIN objects AS t ON t.id = r.target_id ORDER BY r.id";
 // Descriptions and cross references.
 constexpr const char* notes_sql =
     "SELECT arg1_object, link, coalesce(arg2_text, ''), coalesce(arg3_text, '') FROM statements "
@@ -82,29 +95,88 @@ Whole_thesaurus::Whole_thesaurus(Thesaurus& t) {
     }
 
     // Groups and segments by id: a group's statements may stand apart.
+    // Places take their group's and segment's ids until every group and
+    // segment is in (references add some), then their indexes.
+    std::unordered_map<std::int64_t, std::pair<std::size_t, std::size_t>> group_place;  // head, group
     std::unordered_map<std::int64_t, std::size_t> segment_at;
+    std::unordered_map<std::int64_t, std::int64_t> paragraph_of;  // by group
     qz::Query& w = t.query(words_sql);
     while (w.row()) {
         auto head = head_at.find(w.column_integer(0));
         if (head == head_at.end()) continue;
         std::vector<Group>& groups = groups_[head->second];
         const std::int64_t group_id = w.column_integer(1);
-        auto [g, new_group] = group_at_.try_emplace(group_id, head->second, groups.size());
+        auto [g, new_group] = group_place.try_emplace(group_id, head->second, groups.size());
         if (new_group) {
             groups.push_back({group_id, w.column_text(2), w.column_text(3), {}});
-            paragraphs_[head->second].push_back(w.column_integer(8));
+            paragraph_of.emplace(group_id, w.column_integer(8));
         }
         Group& group = groups_[g->second.first][g->second.second];
         const std::int64_t segment_id = w.column_integer(4);
         auto [s, new_segment] = segment_at.try_emplace(segment_id, group.segments.size());
-        if (new_segment) group.segments.push_back({segment_id, w.column_text(5), {}});
+        if (new_segment) group.segments.push_back({segment_id, w.column_text(5), {}, {}, {}});
         Segment& segment = group.segments[s->second];
         std::string word = w.column_text(6);
+        const std::int64_t seq = w.column_integer(7);
         if (std::string key = qz::lookup_key(word); !key.empty()) {
             auto& [stored_key, places] = *keys_.try_emplace(std::move(key)).first;
-            places.push_back({w.column_integer(7), g->second.first, g->second.second, s->second, word, &stored_key});
+            places.push_back({seq, g->second.first, static_cast<std::size_t>(group_id),
+                              static_cast<std::size_t>(segment_id), word, &stored_key});
         }
         segment.words.push_back(std::move(word));
+    }
+
+    // References; one in a segment (or group) that holds no word puts that
+    // in, in the order of the ids, which is the e-text's.
+    qz::Query& r = t.query(refs_sql);
+    while (r.row()) {
+        auto head = head_at.find(r.column_integer(0));
+        if (head == head_at.end()) continue;
+        std::vector<Group>& groups = groups_[head->second];
+        const std::int64_t group_id = r.column_integer(1), segment_id = r.column_integer(4);
+        auto g = std::find_if(groups.begin(), groups.end(), [&](const Group& x) { return x.id == group_id; });
+        if (g == groups.end()) {
+            g = groups.insert(std::find_if(groups.begin(), groups.end(), [&](const Group& x) { return x.id > group_id; }),
+                              Group{group_id, r.column_text(2), r.column_text(3), {}});
+            paragraph_of.emplace(group_id, r.column_integer(11));
+        }
+        auto& segments = g->segments;
+        auto s = std::find_if(segments.begin(), segments.end(), [&](const Segment& x) { return x.id == segment_id; });
+        if (s == segments.end())
+            s = segments.insert(
+                std::find_if(segments.begin(), segments.end(), [&](const Segment& x) { return x.id > segment_id; }),
+                Segment{segment_id, r.column_text(5), {}, {}, {}});
+        s->refs.push_back(reference(static_cast<std::size_t>(r.column_integer(6)), r.column_text(7), r.column_text(8),
+                                    r.column_text(9), r.column_text(10)));
+    }
+
+    // Every group and segment is in: where each is, by id.
+    struct Segment_at {
+        std::size_t head, group, segment;
+    };
+    std::unordered_map<std::int64_t, std::size_t> group_index;
+    std::unordered_map<std::int64_t, Segment_at> segment_index;
+    for (std::size_t h = 0; h < groups_.size(); ++h)
+        for (std::size_t gi = 0; gi < groups_[h].size(); ++gi) {
+            group_index.emplace(groups_[h][gi].id, gi);
+            group_at_.emplace(groups_[h][gi].id, std::make_pair(h, gi));
+            paragraphs_[h].push_back(paragraph_of.at(groups_[h][gi].id));
+            for (std::size_t si = 0; si < groups_[h][gi].segments.size(); ++si)
+                segment_index.emplace(groups_[h][gi].segments[si].id, Segment_at{h, gi, si});
+        }
+    for (auto& [key, places] : keys_)
+        for (Where& where : places) {
+            where.group = group_index.at(static_cast<std::int64_t>(where.group));
+            where.segment = segment_index.at(static_cast<std::int64_t>(where.segment)).segment;
+        }
+
+    // Labels, at their words.
+    qz::Query& l = t.query(labels_sql);
+    while (l.row()) {
+        const auto at = segment_index.find(l.column_integer(0));
+        if (at == segment_index.end()) continue;
+        add_label(groups_[at->second.head][at->second.group].segments[at->second.segment],
+                  static_cast<std::size_t>(l.column_integer(1)) - 1, {l.column_text(2), l.column_text(3), l.column_text(4)});
     }
 }
 

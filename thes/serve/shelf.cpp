@@ -39,6 +39,7 @@ Shelf::Lease Shelf::take() {
         reader->thesaurus = std::make_unique<Thesaurus>(path_);
         reader->generation = generation;
     }
+    reader->thesaurus->begin_request();
     if (!reader->book) {
         // The first reader of a file reads its tree, once: the others wait
         // for it (it takes a fraction of a second).

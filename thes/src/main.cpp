@@ -56,6 +56,8 @@ constexpr const char* usage =
     "                     thes1911.ttl, its IRIs under --base IRI, by default\n"
     "                     " THES_DEFAULT_BASE_IRI ")\n"
     "  -s, --short        one line per place: head, part of speech, the word's segment\n"
+    "  --modern           leave out the words the e-text marks obsolete (of words\n"
+    "                     and --head)\n"
     "  --json             one JSON document instead of text\n"
     "  --color[=WHEN]     highlight the word: auto (on a terminal, unless NO_COLOR\n"
     "                     is set and not empty), always (--color alone) or never\n"
@@ -94,7 +96,7 @@ enum class Color { automatic, always, never };
 
 struct Options {
     Mode mode = Mode::words;
-    bool json = false, short_view = false, pager = true, serve = false;
+    bool json = false, short_view = false, pager = true, serve = false, modern = false;
     Color color = Color::automatic;
     std::string db, export_format, output, base_iri;
     std::vector<std::string> args;
@@ -112,7 +114,8 @@ int print(const std::string& text) {
 
 std::string places_list(const std::string& db) {
     std::string list;
-    for (const thes::Database_place& p : thes::database_places(db)) list += "  " + p.path + "  (" + p.why + ")\n";
+    for (const thes::Database_place& p : thes::database_places(db))
+        list += "  " + thes::printable(p.path) + "  (" + p.why + ")\n";
     return list;
 }
 
@@ -144,6 +147,8 @@ int parse(int argc, char** argv, Options& o) {
             o.json = true;
         } else if (arg == "-s" || arg == "--short") {
             o.short_view = true;
+        } else if (arg == "--modern") {
+            o.modern = true;
         } else if (arg == "--no-pager") {
             o.pager = false;
         } else if (arg == "--color" || arg == "--colour") {
@@ -157,7 +162,7 @@ int parse(int argc, char** argv, Options& o) {
             else if (when == "never")
                 o.color = Color::never;
             else
-                return wrong_usage("--color takes auto, always or never, not '" + std::string(when) + "'");
+                return wrong_usage("--color takes auto, always or never, not '" + thes::printable(when) + "'");
         } else if (name == "--db") {
             if (!o.db.empty()) return wrong_usage("--db given twice");
             if (!value("--db", o.db) || o.db.empty()) return wrong_usage("--db needs a file name");
@@ -179,7 +184,7 @@ int parse(int argc, char** argv, Options& o) {
             have_mode = true;
             o.mode = arg == "--head" ? Mode::head : Mode::related;
         } else {
-            return wrong_usage("unknown option " + std::string(arg));
+            return wrong_usage("unknown option " + thes::printable(arg));
         }
     }
     if (!o.export_format.empty()) {
@@ -187,7 +192,8 @@ int parse(int argc, char** argv, Options& o) {
         if (std::find(formats.begin(), formats.end(), o.export_format) == formats.end())
             return wrong_usage("--export takes mythes, dict or skos, not '" + thes::printable(o.export_format) + "'");
         if (o.output.empty()) return wrong_usage("--export needs -o DIR, the folder to write into");
-        if (o.json || o.short_view || !o.args.empty()) return wrong_usage("--export takes no words, --json or --short");
+        if (o.json || o.short_view || o.modern || !o.args.empty())
+            return wrong_usage("--export takes no words, --json, --short or --modern");
         if (!o.base_iri.empty() && o.export_format != "skos") return wrong_usage("--base goes with --export skos");
         if (const std::string why = thes::check_base_iri(o.base_iri); !why.empty()) return wrong_usage("--base: " + why);
         return -1;
@@ -195,7 +201,7 @@ int parse(int argc, char** argv, Options& o) {
     if (!o.output.empty() || !o.base_iri.empty()) return wrong_usage("-o and --base go with --export");
     if (o.serve) {
         thes::Listen at;
-        if (o.json || o.short_view) return wrong_usage("--serve takes no --json or --short");
+        if (o.json || o.short_view || o.modern) return wrong_usage("--serve takes no --json, --short or --modern");
         if (o.args.size() > 1) return wrong_usage("--serve takes one [ADDRESS:]PORT");
         if (const std::string why = thes::parse_listen(o.args.empty() ? "" : o.args[0], at); !why.empty())
             return wrong_usage("--serve: " + why);
@@ -216,10 +222,11 @@ std::string find_database(const std::string& option) {
         const std::string why = thes::not_a_database_file(p.path);
         if (why.empty()) return p.path;
         if (why == "missing" && !p.named) continue;
+        const std::string path = thes::printable(p.path);
         if (why == "missing")
-            std::fprintf(stderr, "thes: no database at %s (named by %s).\n%s", p.path.c_str(), p.why.c_str(), how_to_make);
+            std::fprintf(stderr, "thes: no database at %s (named by %s).\n%s", path.c_str(), p.why.c_str(), how_to_make);
         else
-            std::fprintf(stderr, "thes: %s cannot be the database: %s.\n", p.path.c_str(), why.c_str());
+            std::fprintf(stderr, "thes: %s cannot be the database: %s.\n", path.c_str(), thes::printable(why).c_str());
         return "";
     }
     std::fprintf(stderr, "thes: no database found; looked at:\n%s%s", places_list(option).c_str(), how_to_make);
@@ -229,15 +236,17 @@ std::string find_database(const std::string& option) {
 thes::Style text_style(const Options& o, const thes::Terminal& terminal) {
     thes::Style style;
     const char* no_color = std::getenv("NO_COLOR");
+    const char* term = std::getenv("TERM");
+    const bool dumb = term && std::string_view(term) == "dumb";
     style.color = o.color == Color::always ||
-                  (o.color == Color::automatic && terminal.is_terminal && (!no_color || !*no_color));
+                  (o.color == Color::automatic && terminal.is_terminal && !dumb && (!no_color || !*no_color));
     if (terminal.columns >= 40) style.width = terminal.columns - 1;
     return style;
 }
 
 int run(thes::Thesaurus& t, const Options& o, const thes::Style& style, std::string& out) {
     thes::Morphology morphology;
-    const thes::Request request{o.mode, o.args};
+    const thes::Request request{o.mode, o.args, o.modern};
     const thes::Answer answer = thes::answer(t, morphology, request);
     if (!answer.morphology) std::fputs("thes: WordNet's data cannot be read: inflected forms are not looked up\n", stderr);
     out = o.json ? thes::answer_json(answer) : thes::answer_text(answer, style, o.short_view);
@@ -266,6 +275,7 @@ int main(int argc, char** argv) {
         thes::Thesaurus t(db);
         // A database that is no thesaurus is told here, in the words of a lookup.
         if (exporting) return thes::start_export(db, o.export_format, o.output, o.base_iri);
+        t.begin_request(o.mode == Mode::words ? o.args.size() : 1);
         const int found = run(t, o, text_style(o, terminal), out);
         answered = true;
         return found;

@@ -22,6 +22,8 @@ struct Lookup {
     std::vector<std::string> see_also;  // base forms in the thesaurus of a word found as it is
     std::vector<Head_places> heads;     // empty for a miss
     std::vector<std::string> suggestions;
+    bool modern = false;        // obsolete words were left out (thes_modern.h)
+    std::size_t left_out = 0;   // how many
 };
 
 // Looks up every word; the words not found share one reading of the keys.

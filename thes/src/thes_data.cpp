@@ -7,7 +7,9 @@
 #include <new>
 
 #include "lookup_key.h"
+#include "printable.h"
 #include "qz_db.h"
+#include "thes_text.h"
 
 namespace thes {
 namespace {
@@ -23,10 +25,51 @@ namespace {
     "JOIN objects AS w ON w.id = s.arg2_object "                                                          \
     "WHERE s.link IN ('N', 'V', 'Adj', 'Adv', 'Int', 'Phr') AND "
 
-// The tables of a load, then what a load with lookup keys adds.
-constexpr const char* schema_check =
-    "SELECT (SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name IN ('objects', 'statements')), "
-    "(SELECT count(*) FROM sqlite_schema WHERE name IN ('place_ids', 'relatedness', 'objects_by_key', 'key_list'))";
+// What `thes` reads, and the kind of each as qz2sqlite writes it: the
+// tables of a load, then what a load with lookup keys adds, then what a
+// load with the e-text's cross references and labels adds.
+struct Part {
+    const char* name;
+    const char* kind;
+    int since;  // 0: every load; 1: with lookup keys; 2: with references and labels
+};
+constexpr Part parts[] = {
+    {"objects", "a table", 0},        {"statements", "a table", 0},      {"frequencies", "a table", 0},
+    {"key_list", "a table", 1},       {"objects_by_key", "an index", 1}, {"place_ids", "a view", 1},
+    {"relatedness", "a view", 1},     {"segment_refs", "a table", 2},    {"word_labels", "a table", 2},
+};
+constexpr const char* schema_sql =
+    "SELECT name, type, coalesce(sql, '') FROM sqlite_schema WHERE name IN "
+    "('objects', 'statements', 'frequencies', 'key_list', 'objects_by_key', 'place_ids', 'relatedness', "
+    "'segment_refs', 'word_labels')";
+
+// What an entry of the schema is ("a table", "a view", ...).
+std::string kind_of(const std::string& type, const std::string& text) {
+    if (type == "table" && text.starts_with("CREATE VIRTUAL TABLE ")) return "a virtual table";
+    return (type == "index" ? "an " : "a ") + type;
+}
+
+// Throws Not_thesaurus unless every part is there, of its kind.
+void check_schema(qz::Database& db) {
+    constexpr const char* missing[] = {
+        "it is not a thesaurus database written by qz2sqlite",
+        "it has no lookup keys: an older qz2sqlite wrote it; load it again",
+        "it has no cross references or labels: an older qz2sqlite wrote it; load it again",
+    };
+    std::map<std::string, std::string> found;  // name: kind
+    qz::Query q(db, schema_sql);
+    while (q.row()) found[q.column_text(0)] = kind_of(q.column_text(1), q.column_text(2));
+    for (const int since : {0, 1, 2})
+        for (const Part& part : parts) {
+            if (part.since != since) continue;
+            const auto it = found.find(part.name);
+            if (it == found.end()) throw Not_thesaurus(missing[since]);
+            if (it->second != part.kind)
+                throw Not_thesaurus("its " + std::string(part.name) + " is " + it->second + ", where qz2sqlite writes " +
+                                    part.kind);
+        }
+}
+
 // The places of a key, as the view place_ids gives them, from its tables:
 // preparing a view's query costs more than the query itself.
 #define KEY_PLACES(columns)                                                                               \
@@ -48,6 +91,25 @@ constexpr const char* path_sql =
     "WHERE m.link <> 'In' AND m.link = 'Ndx' AND m.arg2_object = ?1 ORDER BY m.id DESC";
 constexpr const char* group_sql = GROUP_WORDS "g.id = ?1 ORDER BY sg.id, s.id";
 constexpr const char* head_groups_sql = GROUP_WORDS "p.parent_id = ?1 ORDER BY s.id";
+// A group's labels (first) and references, each in the order of the
+// e-text (the order of the rows of each table): what they are, their
+// segment and their place in it (a label's word, from 1; how many words
+// come before a reference).
+constexpr const char* group_notes_sql =
+    "SELECT 0, l.segment_id, l.word_number, l.label, l.kind, coalesce(l.code, ''), '' "
+    "FROM word_labels AS l WHERE l.group_id = ?1 UNION ALL "
+    "SELECT 1, r.segment_id, r.words_before, r.kind, r.target, coalesce(t.name, ''), coalesce(r.gloss, '') "
+    "FROM segment_refs AS r LEFT JOIN objects AS t ON t.id = r.target_id WHERE r.group_id = ?1";
+// The groups of a head that hold a reference (some hold no word).
+constexpr const char* head_ref_groups_sql =
+    "SELECT DISTINCT g.id, substr(p.name, length(h.name) + 2), substr(g.name, length(p.name) + 2) "
+    "FROM objects AS p JOIN objects AS h ON h.id = p.parent_id JOIN objects AS g ON g.parent_id = p.id "
+    "JOIN segment_refs AS r ON r.group_id = g.id WHERE p.parent_id = ?1";
+// The heads whose segments refer to a head, in the order of their first reference.
+constexpr const char* referred_from_sql =
+    "SELECT p.parent_id, min(r.id) AS first FROM segment_refs AS r JOIN objects AS sg ON sg.id = r.segment_id "
+    "JOIN objects AS g ON g.id = sg.parent_id JOIN objects AS p ON p.id = g.parent_id "
+    "WHERE r.target_id = ?1 AND p.parent_id <> ?1 GROUP BY p.parent_id ORDER BY first";
 constexpr const char* number_sql =
     "SELECT arg1_object FROM statements WHERE link = 'Ref' AND arg2_text = ?1 ORDER BY id LIMIT 1";
 constexpr const char* notes_sql =
@@ -92,12 +154,64 @@ void read_groups(qz::Query& q, std::vector<Group>& groups) {
         Group& group = groups[g->second];
         const std::int64_t segment_id = q.column_integer(3);
         auto [s, new_segment] = segment_at.try_emplace(segment_id, g->second, group.segments.size());
-        if (new_segment) group.segments.push_back({segment_id, q.column_text(4), {}});
+        if (new_segment) group.segments.push_back({segment_id, q.column_text(4), {}, {}, {}});
         groups[s->second.first].segments[s->second.second].words.push_back(q.column_text(5));
     }
 }
 
+// Adds the rows of the group_notes_sql query to `group`: a label to its
+// word, a reference after its word; a segment that holds no word but a
+// reference is put in, in the order of the ids, which is the e-text's
+// (`name_of` gives its name).
+template <class Name_of>
+void read_notes(qz::Query& q, Group& group, const Name_of& name_of) {
+    while (q.row()) {
+        const bool label = q.column_integer(0) == 0;
+        const std::int64_t segment_id = q.column_integer(1);
+        auto& segments = group.segments;
+        auto s = std::find_if(segments.begin(), segments.end(), [&](const Segment& x) { return x.id == segment_id; });
+        if (s == segments.end()) {
+            if (label) continue;  // of a word not there
+            s = segments.insert(
+                std::find_if(segments.begin(), segments.end(), [&](const Segment& x) { return x.id > segment_id; }),
+                Segment{segment_id, name_of(segment_id), {}, {}, {}});
+        }
+        const auto place = static_cast<std::size_t>(q.column_integer(2));
+        if (label)
+            add_label(*s, place - 1, {q.column_text(3), q.column_text(4), q.column_text(5)});
+        else
+            s->refs.push_back(reference(place, q.column_text(3), q.column_text(4), q.column_text(5), q.column_text(6)));
+    }
+}
+
 }  // namespace
+
+const std::vector<Word_label>& Segment::labels_of(std::size_t word) const {
+    static const std::vector<Word_label> none;
+    return word < labels.size() ? labels[word] : none;
+}
+
+bool Segment::obsolete(std::size_t word) const {
+    for (const Word_label& l : labels_of(word))
+        if (l.kind == "obsolete") return true;
+    return false;
+}
+
+void add_label(Segment& segment, std::size_t word, Word_label label) {
+    if (word >= segment.words.size()) return;
+    segment.labels.resize(segment.words.size());
+    segment.labels[word].push_back(std::move(label));
+}
+
+Reference reference(std::size_t after, std::string kind, std::string target, const std::string& target_head,
+                    std::string gloss) {
+    Reference r{after, std::move(kind), std::move(target), "", std::move(gloss)};
+    // The names are the head's name less its number, as in the view `heads`.
+    const std::string suffix = "." + r.target;
+    if (!target_head.empty())
+        r.names = target_head.ends_with(suffix) ? target_head.substr(0, target_head.size() - suffix.size()) : target_head;
+    return r;
+}
 
 std::string class_of_head(const std::string& number) {
     const int c = class_of_number(number);
@@ -109,15 +223,9 @@ struct Thesaurus::Impl {
         // Pages read into SQLite's cache (a fault on a page mapped from the
         // file costs twenty times a read on a virtual machine), and every
         // query of the run in one read transaction.
+        db.budget(request_steps);
         db.exec("PRAGMA query_only = 1; PRAGMA mmap_size = 0; PRAGMA cache_size = 256; BEGIN");
-        qz::Query check(db, schema_check);
-        std::int64_t tables = 0, lookups = 0;
-        while (check.row()) {
-            tables = check.column_integer(0);
-            lookups = check.column_integer(1);
-        }
-        if (tables != 2) throw Not_thesaurus("it is not a thesaurus database written by qz2sqlite");
-        if (lookups != 4) throw Not_thesaurus("it has no lookup keys: an older qz2sqlite wrote it; load it again");
+        check_schema(db);
     }
 
     Head head(std::int64_t id) {
@@ -148,6 +256,11 @@ struct Thesaurus::Impl {
         return result;
     }
     std::string name(std::int64_t id) { return text_by_id(name_sql, id); }
+    // An object's own part of its name: what follows its holder's name and "\\".
+    std::string own_name(std::int64_t id, std::int64_t holder) {
+        const std::string full = name(id), above = name(holder);
+        return full.starts_with(above + "\\") ? full.substr(above.size() + 1) : full;
+    }
     // A head's number ("108a"), "" when it has none.
     std::string number(std::int64_t head) { return text_by_id(number_of_sql, head); }
 
@@ -165,6 +278,11 @@ struct Thesaurus::Impl {
             qz::Query& g = query(group_sql);
             g.integer(1, group_id);
             read_groups(g, read);
+            if (!read.empty()) {
+                qz::Query& n = query(group_notes_sql);
+                n.integer(1, group_id);
+                read_notes(n, read.front(), [&](std::int64_t id) { return own_name(id, group_id); });
+            }
             known = groups.emplace(group_id, read.empty() ? Group{group_id, "", "", {}} : read.front()).first;
         }
         p.group = known->second;
@@ -198,20 +316,34 @@ struct Thesaurus::Impl {
 };
 
 int with_database(const std::string& db, const char* how_to_make, const std::function<int()>& use) {
+    const std::string shown = qz::printable(db);
     try {
         return use();
     } catch (const Not_thesaurus& e) {
-        std::fprintf(stderr, "thes: %s is not a thesaurus database: %s.\n%s", db.c_str(), e.what(), how_to_make);
+        std::fprintf(stderr, "thes: %s is not a thesaurus database: %s.\n%s", shown.c_str(),
+                     qz::printable(e.what()).c_str(), how_to_make);
+    } catch (const Over_budget&) {
+        std::fprintf(stderr,
+                     "thes: gave up reading %s: the lookup went past its budget of %s steps of SQLite for each word; "
+                     "a database that qz2sqlite wrote needs far fewer, so this one was made to loop or is far too "
+                     "large\n",
+                     shown.c_str(), with_commas(Thesaurus::request_steps).c_str());
     } catch (const qz::Db_error& e) {
-        std::fprintf(stderr, "thes: cannot read %s: %s\n", db.c_str(), e.what());
+        std::fprintf(stderr, "thes: cannot read %s: %s\n", shown.c_str(), qz::printable(e.what()).c_str());
     } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "thes: out of memory while reading %s\n", db.c_str());
+        std::fprintf(stderr, "thes: out of memory while reading %s\n", shown.c_str());
     }
     return 2;
 }
 
 Thesaurus::Thesaurus(const std::string& path) : impl_(std::make_unique<Impl>(path)) {}
 Thesaurus::~Thesaurus() = default;
+
+void Thesaurus::begin_request(std::size_t words) {
+    impl_->db.budget(request_steps * std::max<std::size_t>(words, 1));
+}
+
+void Thesaurus::without_budget() { impl_->db.budget(0); }
 
 std::vector<Head_places> Thesaurus::lookup(const std::vector<std::string>& keys) {
     std::vector<Place> places;
@@ -268,6 +400,28 @@ bool Thesaurus::entry(const std::string& number, Entry& out) {
     qz::Query groups(impl_->db, head_groups_sql);
     groups.integer(1, id);
     read_groups(groups, out.groups);
+    // Groups that hold only references, in the order of their ids.
+    qz::Query more(impl_->db, head_ref_groups_sql);
+    more.integer(1, id);
+    while (more.row()) {
+        const std::int64_t group_id = more.column_integer(0);
+        auto& g = out.groups;
+        if (std::find_if(g.begin(), g.end(), [&](const Group& x) { return x.id == group_id; }) == g.end())
+            g.insert(std::find_if(g.begin(), g.end(), [&](const Group& x) { return x.id > group_id; }),
+                     Group{group_id, more.column_text(1), more.column_text(2), {}});
+    }
+    for (Group& g : out.groups) {
+        qz::Query& n = impl_->query(group_notes_sql);
+        n.integer(1, g.id);
+        read_notes(n, g, [&](std::int64_t segment) { return impl_->own_name(segment, g.id); });
+    }
+    qz::Query from(impl_->db, referred_from_sql);
+    from.integer(1, id);
+    while (from.row()) {
+        Head h = impl_->head(from.column_integer(0));
+        h.path.clear();
+        out.referred_from.push_back(std::move(h));
+    }
     return true;
 }
 

@@ -2,10 +2,17 @@
 // word, the groups around them, a head's whole entry, the relatedness of
 // two words, and every lookup key (for suggestions).
 //
-// The database is opened read-only and never created; `open` checks that it
-// holds the tables and views of a thesaurus and throws `Not_thesaurus`
-// otherwise. Every query is a fixed SQL text of this file; what a person
-// typed reaches SQLite only as a bound parameter.
+// The database is opened read-only and never created, and only when it is
+// a regular file (qz_db.h); the constructor checks that it holds the
+// tables, views and index that `thes` reads, each of the kind qz2sqlite
+// writes (a view where a table belongs could loop for ever), and throws
+// `Not_thesaurus` otherwise. Every query is a fixed SQL text of this file;
+// what a person typed reaches SQLite only as a bound parameter.
+//
+// Each request has a budget of `request_steps` steps of SQLite's virtual
+// machine, for all its queries together: a query that would go past it
+// throws `Over_budget`. A run of the command is one request; the server
+// begins one for each request it answers.
 #pragma once
 
 #include <cstdint>
@@ -16,9 +23,7 @@
 #include <string_view>
 #include <vector>
 
-namespace qz {
-class Query;
-}
+#include "qz_db.h"
 
 namespace thes {
 
@@ -27,10 +32,38 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A usage label of a word at one of its places: "ens [Latin]".
+struct Word_label {
+    std::string name;  // as shown: "Latin", "obsolete", "U.S.", "Hamlet"
+    std::string kind;  // obsolete, language, region, register, field, quotation or note
+    std::string code;  // the ISO 639-1 code of a language, else ""
+};
+
+// A cross reference of the e-text after a word of a segment: "truth &c.
+// 494" sends the reader to head #494, "positiveness &c. adj." to this
+// head's adjectives.
+struct Reference {
+    std::size_t after = 0;  // how many of the segment's words stand before it
+    std::string kind;       // "head", "part of speech" or "unread"
+    std::string target;     // "494", "604a"; "adj", "v", "n", "adv"; as written when unread
+    std::string names;      // the names of the head it names ("Truth"), "" when there is none
+    std::string gloss;      // the text in parentheses before the number, "" when none
+};
+
+// A request that went past its budget of steps: a database made so that
+// a query never ends, or one far larger than any load of the e-text. A
+// qz::Db_error too.
+using Over_budget = qz::Over_budget;
+
 struct Segment {
     std::int64_t id = 0;
     std::string name;  // as stored: the segment's own part of its object name
     std::vector<std::string> words;
+    std::vector<std::vector<Word_label>> labels;  // for each word; empty when no word has one
+    std::vector<Reference> refs;                  // in the order of the e-text
+
+    const std::vector<Word_label>& labels_of(std::size_t word) const;
+    bool obsolete(std::size_t word) const;
 };
 
 // A group with its segments and words in the order of the e-text.
@@ -73,6 +106,9 @@ struct Entry {
     std::vector<std::string> descriptions;
     std::vector<std::string> cross_refs;  // "opp 100"
     std::vector<Group> groups;
+    std::vector<Head> referred_from;      // the heads whose segments refer to it, in the order of the e-text
+    bool modern = false;                  // obsolete words were left out (thes_modern.h)
+    std::size_t left_out = 0;             // how many
 };
 
 struct Relation {
@@ -82,6 +118,14 @@ struct Relation {
     Place first, second;
     Head first_head, second_head;
 };
+
+// For the readers of the tables: a label of the word of `segment` at
+// index `word` (none when it has no such word), and a reference made of a
+// row of `segment_refs` (`target_head` the name of the head object it
+// names, "" for none).
+void add_label(Segment& segment, std::size_t word, Word_label label);
+Reference reference(std::size_t after, std::string kind, std::string target, const std::string& target_head,
+                    std::string gloss);
 
 // The class ("CLASS I" to "CLASS VI") of a head by its number, as the
 // e-text's class headings hold them (180 to 315 are class II, ...; class
@@ -102,6 +146,19 @@ public:
     ~Thesaurus();
     Thesaurus(const Thesaurus&) = delete;
     Thesaurus& operator=(const Thesaurus&) = delete;
+
+    // The steps of a request: 50 million, some half a second of a core.
+    // On the real e-text's database a word takes about 15 thousand (the
+    // most, a word found only in phrases, 25 thousand), the tree of the
+    // book that the server reads first 3.1 million, and an export, which
+    // reads it all, 7 to 11 million.
+    static constexpr std::uint64_t request_steps = 50'000'000;
+    // Begins a request: its budget whole again, once for each of `words`
+    // when it asks for several (the constructor begins one of one word).
+    void begin_request(std::size_t words = 1);
+    // No budget from now on: for an export, which reads every row of the
+    // tables once, and no view.
+    void without_budget();
 
     // The places of the words with these lookup keys, by head in order of
     // the e-text; empty when there is none.

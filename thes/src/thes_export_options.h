@@ -20,8 +20,10 @@ struct Export_options {
 const std::vector<std::string>& export_formats();
 
 // Why `iri` cannot start the IRIs of the SKOS export, "" when it can (or
-// is empty): it must be absolute ("scheme:..."), with no blank, control
-// byte or character that Turtle's <...> cannot hold (<>"{}|^`\\).
+// is empty): it must be valid UTF-8, absolute ("scheme:..."), with no
+// blank, control character (C0, DEL, C1) or character that Turtle's <...>
+// cannot hold (<>"{}|^`\\), and end in "/" or "#", which keeps the names
+// that follow it apart from it.
 std::string check_base_iri(const std::string& iri);
 
 }  // namespace thes

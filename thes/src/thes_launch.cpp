@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "printable.h"
+
 namespace thes {
 
 std::string parse_listen(const std::string& text, Listen& out) {
@@ -21,21 +23,21 @@ std::string parse_listen(const std::string& text, Listen& out) {
         if (address.size() >= 2 && address.front() == '[' && address.back() == ']') {
             address = address.substr(1, address.size() - 2);
             in6_addr a6;
-            if (inet_pton(AF_INET6, address.c_str(), &a6) != 1) return "'" + address + "' is no IPv6 address";
+            if (inet_pton(AF_INET6, address.c_str(), &a6) != 1) return "'" + qz::printable(address) + "' is no IPv6 address";
             at.ipv6 = true;
         } else if (address == "localhost") {
             address = "127.0.0.1";
         } else {
             in_addr a4;
             if (inet_pton(AF_INET, address.c_str(), &a4) != 1)
-                return "'" + address + "' is no numeric address (such as 127.0.0.1, 0.0.0.0 or [::1]; names are not resolved)";
+                return "'" + qz::printable(address) + "' is no numeric address (such as 127.0.0.1, 0.0.0.0 or [::1]; names are not resolved)";
         }
         at.address = address;
     }
     if (!text.empty()) {
         if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos ||
             std::stoi(port) > 65535)
-            return "'" + port + "' is no port (0 to 65535)";
+            return "'" + qz::printable(port) + "' is no port (0 to 65535)";
         at.port = std::stoi(port);
     }
     out = at;
@@ -57,7 +59,8 @@ int run_beside(const std::string& name, const char* what, std::vector<std::strin
     const fs::path self = fs::read_symlink("/proc/self/exe", error);
     const fs::path program = self.parent_path().parent_path() / "libexec" / "thes" / name;
     if (error || !fs::exists(program)) {
-        std::fprintf(stderr, "thes: %s is not installed: there is no %s\n", what, program.c_str());
+        std::fprintf(stderr, "thes: %s is not installed: there is no %s\n", what,
+                     qz::printable(program.string()).c_str());
         return 2;
     }
     args.insert(args.begin(), program.string());
@@ -66,7 +69,8 @@ int run_beside(const std::string& name, const char* what, std::vector<std::strin
     argv.push_back(nullptr);
     std::fflush(stdout);
     execv(argv[0], argv.data());
-    std::fprintf(stderr, "thes: cannot start %s: %s\n", argv[0], std::strerror(errno));
+    const int reason = errno;
+    std::fprintf(stderr, "thes: cannot start %s: %s\n", qz::printable(argv[0]).c_str(), std::strerror(reason));
     return 2;
 }
 

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 
+#include "qz_db.h"
+
 namespace thes {
 namespace {
 
@@ -51,15 +53,7 @@ std::string not_a_database_file(const std::string& path) {
         return "it is a link to " + (n > 0 ? std::string(to, static_cast<std::size_t>(n)) : std::string("nothing")) +
                ", which cannot be followed";
     }
-    switch (target.st_mode & S_IFMT) {
-    case S_IFREG: return "";
-    case S_IFDIR: return "it is a folder, not a database file";
-    case S_IFIFO: return "it is a FIFO (a named pipe), not a database file";
-    case S_IFCHR: return "it is a character device, not a database file";
-    case S_IFBLK: return "it is a block device, not a database file";
-    case S_IFSOCK: return "it is a socket, not a database file";
-    default: return "it is not a regular file";
-    }
+    return S_ISREG(target.st_mode) ? "" : qz::not_a_database_file(target.st_mode);
 }
 
 }  // namespace thes

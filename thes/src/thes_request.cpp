@@ -2,6 +2,7 @@
 #include "thes_request.h"
 
 #include "thes_json.h"
+#include "thes_modern.h"
 
 namespace thes {
 
@@ -14,6 +15,10 @@ Answer answer(Thesaurus& t, Morphology& morphology, const Request& request) {
     case Request::Mode::head: {
         Entry entry;
         if (t.entry(request.args.at(0), entry)) a.entry = std::move(entry);
+        if (a.entry && request.modern) {
+            a.entry->modern = true;
+            a.entry->left_out = leave_out_obsolete(*a.entry);
+        }
         a.found = a.entry.has_value();
         return a;
     }
@@ -28,6 +33,11 @@ Answer answer(Thesaurus& t, Morphology& morphology, const Request& request) {
     }
     case Request::Mode::words:
         a.lookups = look_up(t, morphology, request.args);
+        if (request.modern)
+            for (Lookup& l : a.lookups) {
+                l.modern = true;
+                l.left_out = leave_out_obsolete(l);
+            }
         a.found = true;
         for (const Lookup& l : a.lookups) a.found = a.found && l.kind != Kind::miss;
         break;

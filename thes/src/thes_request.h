@@ -21,6 +21,7 @@ struct Request {
     enum class Mode { words, head, related };
     Mode mode = Mode::words;
     std::vector<std::string> args;  // the words; the head's number; the two words
+    bool modern = false;            // words and heads: leave out the words marked obsolete
 };
 
 struct Answer {

@@ -11,6 +11,7 @@ namespace {
 
 constexpr const char* highlight_on = "\033[1;31m";
 constexpr const char* bold_on = "\033[1m";
+constexpr const char* dim_on = "\033[2m";
 constexpr const char* style_off = "\033[0m";
 constexpr std::size_t hanging = 8;        // where a group's words start, and go on
 constexpr std::size_t widest_label = 12;  // a longer group label is followed by its words
@@ -83,7 +84,9 @@ private:
 };
 
 // One group: its label, then its segments; `marked` tells which segments
-// are between asterisks, `keys` which words are highlighted.
+// are between asterisks, `keys` which words are highlighted. A word is
+// followed by its labels ("ens [Latin]") and the references that follow
+// it in the e-text ("truth (see #494 Truth)").
 void show_group(std::string& out, const Group& group, const std::vector<bool>& marked,
                 const std::vector<std::string>& keys, const Style& style) {
     // The words start after the label, at the same column on every line, so
@@ -95,15 +98,32 @@ void show_group(std::string& out, const Group& group, const std::vector<bool>& m
     w.start(label);
     for (std::size_t s = 0; s < group.segments.size(); ++s) {
         const bool mark = s < marked.size() && marked[s];
-        const auto& words = group.segments[s].words;
+        const Segment& segment = group.segments[s];
+        const auto& words = segment.words;
+        bool first = true;
+        // The segment's items, each after a blank (the first after the
+        // opening asterisk of a marked segment).
+        auto item = [&](const std::string& text, const char* on) {
+            w.put(first && mark ? " *" : " ");
+            first = false;
+            w.put(text, on);
+        };
+        auto references_after = [&](std::size_t count) {
+            for (const Reference& r : segment.refs)
+                if (std::min(r.after, words.size()) == count)
+                    if (const std::string shown = reference_text(r); !shown.empty()) item(printable(shown), nullptr);
+        };
+        references_after(0);
         for (std::size_t i = 0; i < words.size(); ++i) {
             const bool lit = style.color && std::find(keys.begin(), keys.end(), qz::lookup_key(words[i])) != keys.end();
-            std::string after = mark && i + 1 == words.size() ? "*" : "";
-            after += i + 1 < words.size() ? "," : s + 1 < group.segments.size() ? ";" : ".";
-            w.put(mark && i == 0 ? " *" : " ");
-            w.put(printable(shown_word(words[i])), lit ? highlight_on : nullptr);
-            w.put(after);
+            item(printable(shown_word(words[i])), lit ? highlight_on : nullptr);
+            for (const Word_label& l : segment.labels_of(i))
+                item("[" + printable(l.name) + "]", style.color ? dim_on : nullptr);
+            references_after(i + 1);
+            if (i + 1 < words.size()) w.put(",");
         }
+        if (first) continue;  // nothing to show
+        w.put(std::string(mark ? "*" : "") + (s + 1 < group.segments.size() ? ";" : "."));
     }
     w.end();
 }
@@ -117,7 +137,8 @@ std::vector<bool> marked_at(const Group& group, std::initializer_list<std::size_
 }
 
 void show_head(std::string& out, const Head& head, const Style& style) {
-    const std::string title = head.number.empty() ? printable(head.name) : "#" + head.number + " " + printable(head.names);
+    const std::string title =
+        head.number.empty() ? printable(head.name) : "#" + printable(head.number) + " " + printable(head.names);
     out += style.color ? bold_on + title + style_off : title;
     out += '\n';
     if (head.path.empty()) return;
@@ -132,8 +153,14 @@ void show_head(std::string& out, const Head& head, const Style& style) {
 std::string header(const Lookup& l) {
     std::size_t places = 0;
     for (const Head_places& h : l.heads) places += h.places.size();
-    const std::string count = std::to_string(places) + (places == 1 ? " place" : " places") + " in " +
-                              std::to_string(l.heads.size()) + (l.heads.size() == 1 ? " head\n" : " heads\n");
+    const std::string obsolete = !l.left_out ? ""
+                                 : "; " + std::to_string(l.left_out) +
+                                       (l.left_out == 1 ? " obsolete word left out" : " obsolete words left out");
+    const std::string count =
+        l.heads.empty() && l.modern
+            ? "every place of it is marked obsolete, and --modern leaves them out\n"
+            : std::to_string(places) + (places == 1 ? " place" : " places") + " in " + std::to_string(l.heads.size()) +
+                  (l.heads.size() == 1 ? " head" : " heads") + obsolete + "\n";
     const std::string asked = printable(l.asked);
     // The keys, the first ten of a longer list.
     auto list = [](const std::vector<std::string>& keys) {
@@ -201,27 +228,53 @@ std::string show_lookup(const Lookup& l, const Style& style) {
 }
 
 std::string show_short(const Lookup& l, const Style& style) {
+    auto columns = [](std::string_view text) {
+        std::size_t n = 0;
+        for (const unsigned char c : text) n += (c & 0xC0) != 0x80;
+        return n;
+    };
     std::string out = header(l);
     for (const Head_places& h : l.heads)
         for (const Place& p : h.places) {
-            // The head, the part of speech, then the segment's words while
-            // they fit, "..." where they do not.
-            std::string line = "#" + h.head.number + " " + printable(h.head.names) + "  " + p.group.pos + ".  ";
-            std::size_t width = 0;
-            for (const unsigned char c : line) width += (c & 0xC0) != 0x80;
-            const auto& words = p.group.segments.at(p.segment).words;
+            // The head, the part of speech, then the segment's words, each
+            // with its labels and references, while they fit; "..." where
+            // they do not.
+            std::string line =
+                "#" + printable(h.head.number) + " " + printable(h.head.names) + "  " + printable(p.group.pos) + ".  ";
+            std::size_t width = columns(line);
+            const Segment& segment = p.group.segments.at(p.segment);
+            const auto& words = segment.words;
+            auto references_after = [&](std::size_t count, std::string& plain, std::string& styled) {
+                for (const Reference& r : segment.refs)
+                    if (std::min(r.after, words.size()) == count)
+                        if (const std::string shown = reference_text(r); !shown.empty()) {
+                            plain += (plain.empty() ? "" : " ") + printable(shown);
+                            styled += (styled.empty() ? "" : " ") + printable(shown);
+                        }
+            };
+            std::string lead, lead_styled;
+            references_after(0, lead, lead_styled);
+            if (!lead.empty()) {
+                line += lead_styled + " ";
+                width += columns(lead) + 1;
+            }
             for (std::size_t i = 0; i < words.size(); ++i) {
-                const std::string word = printable(shown_word(words[i]));
-                std::size_t word_width = 0;
-                for (const unsigned char c : word) word_width += (c & 0xC0) != 0x80;
+                const bool lit = style.color && std::find(l.shown.begin(), l.shown.end(), qz::lookup_key(words[i])) != l.shown.end();
+                std::string plain = printable(shown_word(words[i]));
+                std::string styled = lit ? highlight_on + plain + style_off : plain;
+                for (const Word_label& label : segment.labels_of(i)) {
+                    const std::string tag = "[" + printable(label.name) + "]";
+                    plain += " " + tag;
+                    styled += " " + (style.color ? dim_on + tag + style_off : tag);
+                }
+                references_after(i + 1, plain, styled);
                 const std::size_t after = i + 1 < words.size() ? 5 : 0;  // ", ..." must still fit
-                if (width + word_width + after > style.width) {
+                if (width + columns(plain) + after > style.width) {
                     line += "...";
                     break;
                 }
-                const bool lit = style.color && std::find(l.shown.begin(), l.shown.end(), qz::lookup_key(words[i])) != l.shown.end();
-                line += lit ? highlight_on + word + style_off : word;
-                width += word_width;
+                line += styled;
+                width += columns(plain);
                 if (i + 1 < words.size()) {
                     line += ", ";
                     width += 2;
@@ -249,6 +302,18 @@ std::string show_entry(const Entry& entry, const Style& style) {
     }
     for (const std::string& r : entry.cross_refs) out += "  see also: " + printable(r) + "\n";
     for (const Group& g : entry.groups) show_group(out, g, {}, {}, style);
+    if (!entry.referred_from.empty()) {
+        Wrapper w(out, style.width, 4);
+        w.start("  referred to from:");
+        for (std::size_t i = 0; i < entry.referred_from.size(); ++i) {
+            const Head& h = entry.referred_from[i];
+            w.put(" #" + printable(h.number) + " " + printable(h.names) + (i + 1 < entry.referred_from.size() ? "," : ""));
+        }
+        w.end();
+    }
+    if (entry.left_out)
+        out += "  " + std::to_string(entry.left_out) +
+               (entry.left_out == 1 ? " obsolete word left out\n" : " obsolete words left out\n");
     return out;
 }
 
@@ -282,6 +347,21 @@ std::string show_relation(const std::string& asked1, const std::string& asked2, 
     return out;
 }
 
+std::string reference_text(const Reference& r) {
+    const std::string gloss = r.gloss.empty() ? "" : ": " + r.gloss;
+    if (r.kind == "head") return "(see #" + r.target + (r.names.empty() ? "" : " " + r.names) + gloss + ")";
+    if (r.kind == "part of speech") return "(see " + part_of_speech_name(r.target) + gloss + ")";
+    return "";
+}
+
+std::string part_of_speech_name(const std::string& target) {
+    if (target == "adj") return "Adj.";
+    if (target == "adv") return "Adv.";
+    if (target == "n") return "N.";
+    if (target == "v") return "V.";
+    return target;
+}
+
 std::string percent_encode(std::string_view text) {
     constexpr char hex[] = "0123456789ABCDEF";
     std::string out;
@@ -297,6 +377,19 @@ std::string percent_encode(std::string_view text) {
         }
     }
     return out;
+}
+
+std::string with_commas(std::uint64_t n) {
+    std::string digits = std::to_string(n), out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+std::string count_of(std::uint64_t n, const std::string& one, const std::string& many) {
+    return with_commas(n) + " " + (n == 1 ? one : many);
 }
 
 }  // namespace thes

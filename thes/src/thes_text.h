@@ -3,11 +3,14 @@
 // highlighted when asked (on a terminal).
 //
 // A place shows its group: segments separated by "; ", words by ", ",
-// the word's own segment between asterisks. Control bytes of a name are
-// shown as \xNN, words without the e-text's marks '|'; the number a
-// repeated group title was given ("#2") is left out of its label.
+// the word's own segment between asterisks. Every text from the database
+// goes through `printable` (printable.h: control characters, bytes that
+// are not UTF-8 and direction overrides shown as escapes, never obeyed);
+// words are shown without the e-text's marks '|'; the number a repeated
+// group title was given ("#2") is left out of its label.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,9 +54,22 @@ std::string where_they_meet(const Relation& relation);
 std::string show_relation(const std::string& asked1, const std::string& asked2, const Relation& relation,
                           const Style& style);
 
+// A reference as the text answers show it after its word: "(see #494
+// Truth)", "(see #186 Presence: existence in space)", "(see Adj.)"; ""
+// for one the converter could not read, which is not shown.
+std::string reference_text(const Reference& reference);
+// The part of speech a reference names, as a paragraph's label has it:
+// "Adj." for "adj".
+std::string part_of_speech_name(const std::string& target);
+
 // A path segment or query value of an address: every byte but A-Z a-z
 // 0-9 - . _ ~ as %XX (the server's links, the SKOS export's IRIs).
 std::string percent_encode(std::string_view text);
+
+// A count with thousands separated by commas: "57,290".
+std::string with_commas(std::uint64_t n);
+// The same with its noun: "1 entry", "57,290 entries".
+std::string count_of(std::uint64_t n, const std::string& one, const std::string& many);
 
 using qz::printable;
 

@@ -1,14 +1,20 @@
 // Where thes finds its database, each place in its order; and what it does
 // with files that are no database (a table of faults, end to end): it
-// names what they are, never waits on one, and writes nothing anywhere.
+// names what they are, never waits on one, never loops on one, and writes
+// nothing anywhere.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <future>
+#include <thread>
 
+#include "qz_db.h"
 #include "support.h"
+#include "thes_data.h"
 
 namespace {
 
@@ -126,7 +132,8 @@ TEST(Faults, FilesThatAreNoDatabaseAndWritesThatFail) {
          "dangling.sqlite cannot be the database: it is a link to missing.sqlite, which cannot be followed.\n"},
     };
     for (const Case& c : cases) {
-        const Outcome r = run({thes, "--db", c.db, "fact"}, folder.path());
+        const Outcome r = run({thes, "--db", c.db, "fact"}, folder.path(), {}, 60);
+        EXPECT_FALSE(r.timed_out) << c.db;
         EXPECT_EQ(r.status, c.status) << c.db;
         EXPECT_EQ(r.err, c.err.empty() ? "" : prefix + c.err) << c.db;
     }
@@ -151,6 +158,85 @@ TEST(Faults, FilesThatAreNoDatabaseAndWritesThatFail) {
         const Outcome r = shell(command, folder.path());
         EXPECT_EQ(r.status, 2) << command;
         EXPECT_EQ(r.err, err) << command;
+    }
+}
+
+// The open itself, which the command and the server both pass through,
+// refuses what is no regular file without waiting: a FIFO put at the path
+// after the command looked at it (or swapped in under the server) is told
+// at once, as is a device or a folder.
+TEST(Faults, TheOpenRefusesWhatIsNoRegularFileWithoutWaiting) {
+    Scratch folder;
+    ASSERT_EQ(mkfifo((folder / "fifo.sqlite").c_str(), 0644), 0);
+    fs::create_directory(folder / "folder.sqlite");
+    const std::pair<std::string, std::string> cases[] = {
+        {(folder / "fifo.sqlite").string(), "it is a FIFO (a named pipe), not a database file"},
+        {"/dev/null", "it is a character device, not a database file"},
+        {(folder / "folder.sqlite").string(), "it is a folder, not a database file"},
+    };
+    for (const auto& [path, why] : cases) {
+        // On a thread of its own, so that an open that waits fails the test
+        // rather than holding it (the thread is left to the end of the process).
+        auto opened = std::make_shared<std::promise<std::string>>();
+        std::future<std::string> message = opened->get_future();
+        std::thread([opened, path = path] {
+            try {
+                thes::Thesaurus t(path);
+                opened->set_value("opened");
+            } catch (const qz::Db_error& e) {
+                opened->set_value(e.what());
+            } catch (const std::exception& e) {
+                opened->set_value(std::string("another error: ") + e.what());
+            }
+        }).detach();
+        ASSERT_EQ(message.wait_for(std::chrono::seconds(10)), std::future_status::ready) << path << " is waited on";
+        EXPECT_EQ(message.get(), "cannot open the database: " + why) << path;
+    }
+}
+
+// Databases made by hand so that a lookup would never end: a view where
+// qz2sqlite writes a table or an index (the check of the schema refuses
+// it), and a view of the right name that never ends (the budget of steps
+// stops it). Each is
+// told with the file's name, status 2, at once.
+TEST(Faults, DatabasesMadeToLoopAreRefusedOrStopped) {
+    Scratch folder;
+    const std::string endless = "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) ";
+    struct Case {
+        std::string sql;
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const std::string not_thesaurus = "thes: crafted.sqlite is not a thesaurus database: ";
+    const Case cases[] = {
+        {"DROP TABLE key_list; CREATE VIEW key_list(id, keys) AS " + endless + "SELECT n, 'x' FROM r;",
+         {"qqqq"}, not_thesaurus + "its key_list is a view, where qz2sqlite writes a table.\n"},
+        {"DROP INDEX objects_by_key; CREATE VIEW objects_by_key AS SELECT 1;", {"fact"},
+         not_thesaurus + "its objects_by_key is a view, where qz2sqlite writes an index.\n"},
+        {"DROP VIEW relatedness; DROP VIEW places; DROP VIEW place_ids; "
+         "CREATE VIEW place_ids(word, seq, head_id, group_id, segment_id) AS " + endless +
+             "SELECT 'x', n, 0, 0, 0 FROM r; CREATE VIEW relatedness AS SELECT 1;",
+         {"--related", "fact", "truth"},
+         "thes: gave up reading crafted.sqlite: the lookup went past its budget of 50,000,000 steps of SQLite for "
+         "each word; a database that qz2sqlite wrote needs far fewer, so this one was made to loop or is far too "
+         "large\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const fs::path db = folder / "crafted.sqlite";
+        fs::remove(db);
+        fs::copy_file(sample_database(), db);
+        ASSERT_EQ(run({"/usr/bin/sqlite3", db.string(), c.sql}, folder.path()).err, "");
+        std::vector<std::string> argv = {thes, "--db", "crafted.sqlite"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const auto start = std::chrono::steady_clock::now();
+        const Outcome r = run(argv, folder.path(), {}, 60);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_FALSE(r.timed_out);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.substr(0, r.err.find("Make one:")), c.err);
+        EXPECT_LT(seconds, 20.0) << "the budget is about half a second of a core";
     }
 }
 

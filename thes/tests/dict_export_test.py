@@ -162,14 +162,19 @@ def dictfmt_makes_the_same(folder, data):
         check(f.read() == data, "the .dict dictfmt makes is ours")
 
 
+def load_fixture(scratch, thes2qz, qz2sqlite):
+    """The fixture converted and loaded in `scratch`: its database's path."""
+    readable(scratch)
+    with open(os.path.join(scratch, "thes1911.asc"), "wb") as f:
+        f.write(ETEXT)
+    for program in (thes2qz, qz2sqlite):
+        subprocess.run([program], cwd=scratch, check=True, stdout=subprocess.DEVNULL, timeout=120)
+    return os.path.join(scratch, "thesaurus.sqlite")
+
+
 def fixture(thes, thes2qz, qz2sqlite):
     with tempfile.TemporaryDirectory() as scratch:
-        readable(scratch)
-        with open(os.path.join(scratch, "thes1911.asc"), "wb") as f:
-            f.write(ETEXT)
-        for program in (thes2qz, qz2sqlite):
-            subprocess.run([program], cwd=scratch, check=True, stdout=subprocess.DEVNULL, timeout=120)
-        database = os.path.join(scratch, "thesaurus.sqlite")
+        database = load_fixture(scratch, thes2qz, qz2sqlite)
         out = os.path.join(scratch, "out", "dict")  # made with its parent
         r = export(thes, database, out)
         equal(r.returncode, 0, "the export's status")

@@ -1,9 +1,12 @@
 // `thes --export FORMAT -o DIR` as every format has it, run with the
 // mythes format on the sample's database: usage errors, the folder made
 // with its parents, the mode of new files, a second export replacing the
-// first, and failures that leave the old files byte for byte and no
-// temporary file behind.
+// first, failures that leave the old files byte for byte and no temporary
+// file behind (the second rename among them), and the leftovers of a
+// killed export.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -54,8 +57,15 @@ TEST(Export, UsageErrorsAreStatusTwoAndWriteNothing) {
         {{"--db", db, "--export", "mythes"}, "thes: --export needs -o DIR, the folder to write into\n"},
         {{"--db", db, "--export", "mythes", "-o", "out", "--base", "https://example.org/thes/"},
          "thes: --base goes with --export skos\n"},
-        {{"--db", db, "--export", "mythes", "-o", "out", "light"}, "thes: --export takes no words, --json or --short\n"},
+        {{"--db", db, "--export", "mythes", "-o", "out", "light"}, "thes: --export takes no words, --json, --short or --modern\n"},
         {{"--db", "missing.sqlite", "--export", "mythes", "-o", "out"}, "thes: no database at missing.sqlite"},
+        {{"--db", db, "--export", "skos", "-o", "out", "--base", "http://ex.org"},
+         "thes: --base: the IRI must end in \"/\" or \"#\", as the names of the thesaurus's parts follow it "
+         "(https://example.org/thes/ gives https://example.org/thes/class/1)\n"},
+        {{"--db", db, "--export", "skos", "-o", "out", "--base", "http://ex.org/\xFF/"},
+         "thes: --base: the IRI is not valid UTF-8 (byte 15 is no part of a character)\n"},
+        {{"--db", db, "--export", "skos", "-o", "out", "--base", "http://ex.org/\xC2\x9B/"},
+         "thes: --base: an IRI holds no blank, control character or any of <>\"{}|^`\\\n"},
     };
     for (auto [args, message] : cases) {
         Scratch folder;
@@ -149,6 +159,24 @@ TEST(Export, AFailedWriteLeavesTheOldFiles) {
     for (const std::string& name : mythes_files) EXPECT_EQ(read_file(folder / "out" / name), "old " + name + "\n");
 }
 
+// The wait status of a mythes export of the real e-text's database into
+// `out` (which holds its two old files), sent `signal_number` once both
+// of its temporary files are there.
+int export_stopped_by(int signal_number, const fs::path& real, const fs::path& out) {
+    const std::string db = (real / "thesaurus.sqlite").string();
+    const pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        execl(thes.c_str(), thes.c_str(), "--db", db.c_str(), "--export", "mythes", "-o", out.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    for (int i = 0; i < 2000 && names_in(out).size() < 4; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    kill(child, signal_number);
+    int status = 0;
+    return waitpid(child, &status, 0) == child ? status : -1;
+}
+
 // An export stopped by a signal half way removes its temporary files and
 // leaves the old ones; the real e-text's export lasts long enough to be
 // stopped while it writes.
@@ -159,20 +187,8 @@ TEST(Export, ASignalLeavesTheOldFilesAndNoTemporaryFile) {
         Scratch folder;
         fs::create_directory(folder / "out");
         for (const std::string& name : mythes_files) write_file(folder / "out" / name, "old " + name + "\n");
-        const std::string db = (real / "thesaurus.sqlite").string(), out = (folder / "out").string();
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            execl(thes.c_str(), thes.c_str(), "--db", db.c_str(), "--export", "mythes", "-o", out.c_str(),
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        // Stopped once both temporary files are there.
-        for (int i = 0; i < 2000 && names_in(folder / "out").size() < 4; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        kill(child, signal_number);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        const int status = export_stopped_by(signal_number, real, folder / "out");
+        ASSERT_NE(status, -1);
         if (WIFEXITED(status)) {
             // The export was done before the signal came: nothing to check.
             EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -183,6 +199,94 @@ TEST(Export, ASignalLeavesTheOldFilesAndNoTemporaryFile) {
         EXPECT_EQ(names_in(folder / "out"), mythes_files);
         for (const std::string& name : mythes_files)
             EXPECT_EQ(read_file(folder / "out" / name), "old " + name + "\n") << name;
+    }
+}
+
+// The old files of a folder, "old NAME\n" each.
+void old_files(const fs::path& out) {
+    fs::create_directories(out);
+    for (const std::string& name : mythes_files) write_file(out / name, "old " + name + "\n");
+}
+
+void expect_old_files(const fs::path& out) {
+    EXPECT_EQ(names_in(out), mythes_files) << "no temporary file left";
+    for (const std::string& name : mythes_files) EXPECT_EQ(read_file(out / name), "old " + name + "\n") << name;
+}
+
+const char* const setpriv = "/usr/bin/setpriv";
+
+// The second file's rename cannot be done: in a sticky folder open to all
+// (as /tmp is), the old .idx belongs to root and the export runs as the
+// user nobody, who owns the old .dat. It is seen before the first rename.
+TEST(Export, ASecondRenameThatCannotBeDoneIsSeenBeforeTheFirst) {
+    if (geteuid() != 0 || access(setpriv, X_OK) != 0) GTEST_SKIP() << "needs root and setpriv (util-linux) to run as nobody";
+    Scratch folder;
+    fs::permissions(folder.path(), fs::perms(0755));
+    fs::copy_file(sample_db(), folder / "t.sqlite");
+    fs::permissions(folder / "t.sqlite", fs::perms(0644));
+    old_files(folder / "out");
+    ASSERT_EQ(chmod((folder / "out").c_str(), 01777), 0);
+    ASSERT_EQ(chown((folder / "out" / "th_en_US_1911.dat").c_str(), 65534, 65534), 0);
+    const Outcome r = run({setpriv, "--reuid=nobody", "--regid=nogroup", "--clear-groups", thes, "--db", "t.sqlite",
+                           "--export", "mythes", "-o", "out"},
+                          folder.path());
+    if (r.status == 2 && r.err.find("cannot read") != std::string::npos) GTEST_SKIP() << "nobody cannot run thes here: " << r.err;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "thes: mythes export not written: cannot write out/th_en_US_1911.idx: it belongs to user 0, and "
+                     "in a sticky folder only a file's owner or the folder's may replace it\n");
+    expect_old_files(folder / "out");
+}
+
+// A rename that fails all the same (here the old .idx is immutable, which
+// no check looks at): the .dat already replaced is put back.
+TEST(Export, ARenameThatFailsPutsBackTheFilesAlreadyReplaced) {
+    Scratch folder;
+    old_files(folder / "out");
+    const fs::path idx = folder / "out" / "th_en_US_1911.idx";
+    if (run({"/usr/bin/chattr", "+i", idx.string()}, folder.path()).status != 0)
+        GTEST_SKIP() << "chattr +i is not allowed here (it needs root and a file system that has the attribute)";
+    const Outcome r = export_into(folder, "out");
+    run({"/usr/bin/chattr", "-i", idx.string()}, folder.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "thes: mythes export not written: cannot replace out/th_en_US_1911.idx: Operation not permitted; "
+                     "the files replaced before it were put back\n");
+    expect_old_files(folder / "out");
+}
+
+// What an export killed outright leaves (its temporary files, which no
+// process holds) goes with the next export into the folder; the temporary
+// file of an export still running (held locked) stays.
+TEST(Export, TheLeftoversOfAKilledExportGoWithTheNext) {
+    Scratch folder;
+    old_files(folder / "out");
+    const fs::path left = folder / "out" / ".th_en_US_1911.dat.k1LLed";
+    const fs::path held = folder / "out" / ".th_en_US_1911.idx.Runs00";
+    const fs::path other = folder / "out" / ".th_en_US_1911.dat.notmine";  // not of the form: not the export's
+    write_file(left, "left by a killed export");
+    write_file(held, "of an export still running");
+    write_file(other, "someone else's");
+    const int lock = open(held.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+    const Outcome r = export_into(folder, "out");
+    close(lock);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_EQ(read_file(held), "of an export still running");
+    EXPECT_EQ(read_file(other), "someone else's");
+
+    // And so for one killed by SIGKILL while it writes the real e-text's files.
+    const fs::path real = real_database_folder();
+    if (real.empty()) GTEST_SKIP() << "the real e-text is absent";
+    Scratch killed;
+    old_files(killed / "out");
+    const int status = export_stopped_by(SIGKILL, real, killed / "out");
+    ASSERT_NE(status, -1);
+    if (WIFSIGNALED(status)) {
+        EXPECT_EQ(names_in(killed / "out").size(), 4u) << "its temporary files are left";
+        const Outcome again = run({thes, "--db", sample_db(), "--export", "mythes", "-o", "out"}, killed.path());
+        EXPECT_EQ(again.status, 0) << again.err;
+        EXPECT_EQ(names_in(killed / "out"), mythes_files);
     }
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "printable.h"
 #include "support.h"
 
 namespace {
@@ -75,9 +76,9 @@ std::vector<std::string> lines_of(const std::string& text) {
 }
 
 // Every entry of the index: in strcmp order, each word once, each found by
-// the library with the meanings its entry in the .dat file announces, no
-// control byte in what it gives, no meaning without a synonym, no two
-// meanings of an entry with the same name.
+// the library with the meanings its entry in the .dat file announces,
+// what it gives valid UTF-8 with no control character, no meaning without
+// a synonym, no two meanings of an entry with the same name.
 void expect_every_entry_found(const fs::path& folder) {
     const std::vector<std::string> idx = lines_of(read_file(folder / "th_en_US_1911.idx"));
     const std::string dat = read_file(folder / "th_en_US_1911.dat");
@@ -101,8 +102,8 @@ void expect_every_entry_found(const fs::path& folder) {
         EXPECT_EQ(std::to_string(meanings.size()), head.substr(word.size() + 1)) << word;
         std::vector<std::string> names;
         for (const std::string& m : meanings) {
-            EXPECT_TRUE(std::none_of(m.begin(), m.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
-                << word << ": " << m;
+            // Valid UTF-8, and no control character.
+            EXPECT_EQ(qz::plain_text(m), m) << word;
             // "(noun) ray (Light, #420) = ray (Light, #420)|beam|..."
             names.push_back(m.substr(0, m.find(" = ")));
             EXPECT_LT(m.find(" = "), m.size() - 3) << word << ": " << m;
@@ -319,6 +320,38 @@ TEST(MythesExportReal, EveryEntryIsFoundAndFiveHundredKeysHaveAMeaningPerPlace) 
         }
     }
     EXPECT_EQ(checked, 500u);
+#endif
+}
+
+// A database made to hold hostile text in every name, description, cross
+// reference and head number (ESC and BEL, the C1 control U+009B, a byte
+// that is no UTF-8, a right-to-left override, DEL): the library finds
+// every entry, and gives valid UTF-8 without control characters.
+TEST(MythesExportHostile, TheLibraryGetsValidUtf8WithoutControls) {
+#ifndef THES_HAVE_MYTHES
+    GTEST_SKIP() << "no MyThes (Debian: libmythes-dev): the files are not read by it";
+#else
+    Scratch folder;
+    write_file(folder / "thes1911.asc", fixture_etext);
+    ASSERT_EQ(run({THES2QZ_PATH}, folder.path()).status, 0);
+    ASSERT_EQ(run({QZ2SQLITE_PATH}, folder.path()).status, 0);
+    const std::string hostile = "char(27) || ']0;pwned' || char(7) || char(27) || '[2J' || char(155) || "
+                                "CAST(X'FF' AS TEXT) || char(8238) || char(127)";
+    ASSERT_EQ(run({"/usr/bin/sqlite3", "thesaurus.sqlite",
+                   "UPDATE objects SET name = name || " + hostile + "; UPDATE statements SET arg2_text = arg2_text || " +
+                       hostile + " WHERE link IN ('Ref', 'Desc', 'Rel');"},
+                  folder.path()).err,
+              "");
+    const Outcome r = run({thes, "--db", "thesaurus.sqlite", "--export", "mythes", "-o", "out"}, folder.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    expect_every_entry_found(folder / "out");
+    // The word light, as the export takes it: the replacement character for
+    // the byte, the right-to-left override kept as text; the rest left out.
+    const std::vector<std::string> light = Reader(folder / "out").meanings("light]0;pwned[2j\xEF\xBF\xBD");
+    ASSERT_FALSE(light.empty());
+    const std::string rest = "]0;pwned[2J\xEF\xBF\xBD\xE2\x80\xAE";
+    EXPECT_TRUE(light[0].starts_with("(noun) ray" + rest + " (Light, #420" + rest + ") = ")) << light[0];
+    EXPECT_NE(light[0].find("ray" + rest), std::string::npos) << light[0];
 #endif
 }
 

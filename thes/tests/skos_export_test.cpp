@@ -16,6 +16,7 @@ TEST(SkosTurtle, LiteralsEscapeWhatTurtleRequires) {
         {"one\ntwo\r\tthree", "\"one\\ntwo\\r\\tthree\"@en"},
         {std::string("nev\x02" "e\x7F\x1F", 7), "\"nev\\u0002e\\u007F\\u001F\"@en"},
         {"caf\xC3\xA9", "\"caf\xC3\xA9\"@en"},  // UTF-8 as it is
+        {"csi\xC2\x9B" "x\xFFy\xC3", "\"csi\\u009Bx\xEF\xBF\xBDy\xEF\xBF\xBD\"@en"},  // C1 escaped; U+FFFD for no UTF-8
         {"", "\"\"@en"},
     };
     for (const auto& [text, written] : cases) EXPECT_EQ(thes::skos::literal(text, "en"), written);

@@ -103,10 +103,11 @@ def check_scheme(graph, scheme, concepts):
           [], "a literal form for every SKOS-XL label")
     # By rdflib's own calls: SPARQL takes minutes to join the two on the real e-text.
     xl = rdflib.Namespace("http://www.w3.org/2008/05/skos-xl#")
-    unlike = [c for c in set(graph.subjects(xl.altLabel, None))
-              if set(graph.objects(c, rdflib.URIRef(SKOS + "altLabel")))
-              != {f for x in graph.objects(c, xl.altLabel) for f in graph.objects(x, xl.literalForm)}]
-    equal(unlike, [], "a group's altLabels are the literal forms of its SKOS-XL labels")
+    for kind in ("altLabel", "hiddenLabel"):
+        unlike = [c for c in set(graph.subjects(xl[kind], None))
+                  if set(graph.objects(c, rdflib.URIRef(SKOS + kind)))
+                  != {f for x in graph.objects(c, xl[kind]) for f in graph.objects(x, xl.literalForm)}]
+        equal(unlike, [], "a group's %ss are the literal forms of its SKOS-XL %ss" % (kind, kind))
 
 
 def parse(path):
@@ -143,12 +144,12 @@ FIXTURE = (
     b"     [Study of being] ontology, metaphysics.\n     [Study of being] ontics.\n"
     b"     V. be, exist.\n     Adj. existing, real.\n     Adj. actual.\n\n"
     b"     #2. {opp. 1} Nonbeing. Void. [Absence of being.] -- N. nonbeing, void; nothingness.\n"
-    b"     V. vanish.\n\n"
+    b"     V. vanish &c. 1; evanesce [obs3].\n\n"
     b"     #3. {opp. 99} Mid-course.-- N. middle course, nev\x02e.\n\n"
     b"CLASS III\nWORDS RELATING TO MATTER\n\nSECTION III. ORGANIC MATTER\n%\n2. SENSATION\n%\n\n"
     b"%\n               (6) Light\n     (i) LIGHT IN GENERAL\n%\n\n"
     b"     #420. Light.-- N. light, ray, beam; sunbeam.\n     day; daylight.\n"
-    b"     V. shine, glow; light.\n     Adj. light, bright.\n")
+    b"     V. shine, glow; light.\n     Adj. light, bright, lucent [Lat].\n")
 
 FIXTURE_LABELS = {
     "class/1": "CLASS I",
@@ -198,8 +199,8 @@ def check_fixture(thes, thes2qz, qz2sqlite):
         database = os.path.join(folder, "thesaurus.sqlite")
 
         path, summary = export(thes, database, os.path.join(folder, "skos"))
-        equal(summary, "35 concepts, 29 word labels, %d triples; 1 cross reference to no other head left out"
-              % count_in(summary, "triples"), "the summary")
+        equal(summary, "35 concepts, 31 word labels, 1 reference of a group to heads, %d triples; 1 cross reference "
+              "to no other head left out" % count_in(summary, "triples"), "the summary")
         equal(rapper_count(path), count_in(summary, "triples"), "rapper's count of the triples")
         g = parse(path)
         equal(len(g), count_in(summary, "triples"), "rdflib's count of the triples")
@@ -227,8 +228,17 @@ def check_fixture(thes, thes2qz, qz2sqlite):
               [("middle course",), ("nev\x02e",)], "a control byte in a word")
         check("nev\\u0002e" in open(path, encoding="utf-8").read(), "the control byte written as \\u0002")
 
-        equal(rows(g, "SELECT ?a ?b WHERE { ?a skos:related ?b } ORDER BY ?a"),
-              [(b + "head/1", b + "head/2"), (b + "head/2", b + "head/1")], "the cross references, both ways")
+        equal(rows(g, "SELECT ?a ?b WHERE { ?a skos:related ?b } ORDER BY ?a ?b"),
+              [(b + "head/1", b + "head/2"), (b + "head/1", b + "head/2/V/1"), (b + "head/2", b + "head/1"),
+               (b + "head/2/V/1", b + "head/1")], "the cross references, both ways: {opp.} and &c.")
+        # Labels: a Latin word in Latin, an obsolete one hidden; each with a note.
+        equal(rows(g, "SELECT ?p ?l WHERE { ?c ?p ?l FILTER(?p IN (skos:altLabel, skos:hiddenLabel)) } ORDER BY ?l",
+                   c=rdflib.URIRef(b + "head/2/V/1")),
+              [(SKOS + "hiddenLabel", "evanesce"), (SKOS + "altLabel", "vanish")], "an obsolete word is hidden")
+        equal(rows(g, "SELECT ?l WHERE { ?c skos:altLabel ?l FILTER(lang(?l) = 'la') }",
+                   c=rdflib.URIRef(b + "head/420/Adj/1")), [("lucent",)], "a Latin word is labelled in Latin")
+        equal(rows(g, "SELECT ?f ?n WHERE { ?x skosxl:literalForm ?f ; skos:note ?n } ORDER BY ?f"),
+              [("evanesce", "obsolete"), ("lucent", "Latin")], "the usage labels as notes")
         for head, alt in (("head/2", [("Nonbeing",), ("Void",)]), ("head/3", []), ("head/1", [])):
             equal(rows(g, "SELECT ?l WHERE { ?c skos:altLabel ?l } ORDER BY ?l", c=rdflib.URIRef(b + head)), alt,
                   "the names of " + head + " that are words of its own")
@@ -258,11 +268,11 @@ def check_real(thes, folder):
         sys.exit(SKIP)
     with tempfile.TemporaryDirectory() as out:
         path, summary = export(thes, database, out)
-        equal(summary, "14,343 concepts, 96,845 word labels, %s triples" % format(count_in(summary, "triples"), ","),
-              "the summary")
+        equal(summary, "14,347 concepts, 96,845 word labels, 6,198 references of groups to heads, %s triples"
+              % format(count_in(summary, "triples"), ","), "the summary")
         equal(rapper_count(path), count_in(summary, "triples"), "rapper's count of the triples")
         g = parse(path)
-        check_scheme(g, DEFAULT_BASE, 14343)
+        check_scheme(g, DEFAULT_BASE, 14347)
         b = DEFAULT_BASE
         equal(rows(g, "SELECT (COUNT(?h) AS ?n) WHERE { ?h skos:notation ?x }"), [("1043",)], "the heads")
         equal(rows(g, "SELECT (COUNT(?c) AS ?n) WHERE { ?s skos:hasTopConcept ?c }", s=rdflib.URIRef(b)),
@@ -276,8 +286,15 @@ def check_real(thes, folder):
         equal(ancestors(g, b + "head/420/N/1"),
               ["#420 Light, N. 1", "#420 Light, N.", "Light", "-I- LIGHT IN GENERAL", "-6- LIGHT", "2. SENSATION",
                "SECTION III. ORGANIC MATTER", "CLASS III WORDS RELATION TO MATTER"], "the path of light to its class")
-        equal(rows(g, "SELECT ?a ?b WHERE { ?a skos:related ?b } ORDER BY ?a"),
-              [(b + "head/100", b + "head/87"), (b + "head/87", b + "head/100")], "the cross references")
+        equal(rows(g, "SELECT ?a ?b WHERE { ?a skos:related ?b . ?a skos:notation ?x . ?b skos:notation ?y } "
+                      "ORDER BY ?a"),
+              [(b + "head/100", b + "head/87"), (b + "head/87", b + "head/100")], "the {opp.} cross references")
+        equal(rows(g, "SELECT (COUNT(*) AS ?n) WHERE { ?a skos:related ?b }"), [(str(2 + 2 * 6198),)],
+              "the cross references of groups, both ways")
+        equal(rows(g, "SELECT ?h WHERE { ?g skos:related ?h }", g=rdflib.URIRef(b + "head/1/N/2")),
+              [(b + "head/494",)], "truth &c. 494")
+        equal(rows(g, "SELECT (COUNT(*) AS ?n) WHERE { ?c skos:hiddenLabel ?l }"), [("7390",)],
+              "the obsolete words, hidden")
 
 
 if __name__ == "__main__":

@@ -42,9 +42,12 @@ TEST_F(Thes, EachHeadOfEachWordWithItsGroupAndTheWordsSegmentMarked) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, "Being: 1 place in 1 head\nsee also: be\n\n" + being_place +
-                         "  N. 1  *being, existence, presence*; reality; fact, matter of fact.\n"
-                         "\nFACT|: 2 places in 2 heads\n\n" + truth_place + "  N. 1  truth, verity; *fact*; certainty.\n\n" +
-                         being_place + "  N. 1  being, existence, presence; reality; *fact, matter of fact*.\n");
+                         "  N. 1  *being, existence, presence*; reality (see Adj.); fact, matter of\n"
+                         "        fact.\n"
+                         "\nFACT|: 2 places in 2 heads\n\n" + truth_place +
+                         "  N. 1  truth, verity; *fact (see #1 Being)*; certainty.\n\n" + being_place +
+                         "  N. 1  being, existence, presence; reality (see Adj.); *fact, matter of\n"
+                         "        fact*.\n");
 }
 
 TEST_F(Thes, AWordNotFoundGetsSuggestionsAndStatusOne) {
@@ -67,7 +70,8 @@ TEST_F(Thes, WholeEntryOfAHead) {
               "  see also: space 1\n"
               "  N. 1  space, extent, room; wide open land, expanse.\n"
               "  N. [Limited space] nook, corner; niche.\n"
-              "  Adj. 1 spacious, roomy; wide-open, far-reaching.\n");
+              "  Adj. 1 spacious, roomy; wide-open, far-reaching.\n"
+              "  referred to from: #1 Being, #2 Nonbeing, #5 Motion\n");
     r = thes_in_folder({"--head", "2"});
     EXPECT_NE(r.out.find("\n  [Absence of being.]\n"), std::string::npos) << r.out;
     r = thes_in_folder({"--head", "99"});
@@ -79,14 +83,16 @@ TEST_F(Thes, RelatedWordsTheirScoreAndWhereTheyMeet) {
     Outcome r = thes_in_folder({"--related", "fact", "truth"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "fact and truth: 18\n  they meet in one group\n\n" + truth_place +
-                         "  N. 1  *truth, verity*; *fact*; certainty.\n");
+                         "  N. 1  *truth, verity*; *fact (see #1 Being)*; certainty.\n");
     r = thes_in_folder({"--related", "being", "nonbeing"});
     EXPECT_EQ(r.out, "being and nonbeing: 12\n  they meet under the heading 1. BEING- IN THE ABSTRACT\n\n" +
-                         being_place + "  N. 1  *being, existence, presence*; reality; fact, matter of fact.\n\n" +
+                         being_place +
+                         "  N. 1  *being, existence, presence*; reality (see Adj.); fact, matter of\n"
+                         "        fact.\n\n" +
                          "#2 Nonbeing\n"
                          "  CLASS I WORDS EXPRESSING ABSTRACT RELATIONS > DIVISION I. FORMAL RELATIONS >\n"
                          "    SECTION I. BEING > 1. BEING- IN THE ABSTRACT\n"
-                         "  N. 1  *nonbeing, nothingness*; void; blank.\n");
+                         "  N. 1  *nonbeing, nothingness*; void (see #4 Space: space); blank.\n");
     r = thes_in_folder({"--related", "being", "motion"});
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.out.starts_with("being and motion: 0\n  no place of the one shares a heading with a place of "

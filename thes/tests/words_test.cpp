@@ -40,7 +40,7 @@ TEST(Words, InflectedFormsShowTheirBaseFormsAndFormsOfTheirOwnNameThem) {
               "went: not in the thesaurus; showing go\ngo: 1 place in 1 head\n\n"
               "#5 Motion\n"
               "  CLASS II WORDS RELATING TO SPACE > SECTION I. MOTION\n"
-              "  V. 1  *move, go, pass*; travel; drift.\n");
+              "  V. 1  *move, go, pass*; travel (see #4 Space); drift.\n");
     EXPECT_TRUE(thes_on_sample({"existing"}).out.starts_with("existing: 1 place in 1 head\nsee also: exist\n\n"));
     const Json l = parse_json(thes_on_sample({"--json", "went", "existing"}).out)["lookups"];
     EXPECT_EQ(l[0]["answer"].text, "base forms");
@@ -58,7 +58,8 @@ TEST(Words, AWordOnlyInsidePhrasesIsAnsweredByThem) {
               "#1 Being\n"
               "  CLASS I WORDS EXPRESSING ABSTRACT RELATIONS > DIVISION I. FORMAL RELATIONS >\n"
               "    SECTION I. BEING > 1. BEING- IN THE ABSTRACT\n"
-              "  N. 1  being, existence, presence; reality; *fact, matter of fact*.\n");
+              "  N. 1  being, existence, presence; reality (see Adj.); *fact, matter of\n"
+                     "        fact*.\n");
     r = thes_on_sample({"--json", "way"});
     const Json way = parse_json(r.out)["lookups"][0];
     EXPECT_EQ(way["answer"].text, "phrases");
@@ -73,11 +74,11 @@ TEST(Words, TheShortViewIsOneLinePerPlace) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out,
               "fact: 2 places in 2 heads\n"
-              "#3 Truth-Fact  N.  fact\n"
+              "#3 Truth-Fact  N.  fact (see #1 Being)\n"
               "#1 Being  N.  fact, matter of fact\n"
               "\ntravel: 2 places in 1 head\n"
-              "#5 Motion  N.  travel\n"
-              "#5 Motion  V.  travel\n");
+              "#5 Motion  N.  travel (see V.)\n"
+              "#5 Motion  V.  travel (see #4 Space)\n");
     EXPECT_EQ(thes_on_sample({"--short", "--json", "fact"}).out, thes_on_sample({"--json", "fact"}).out);
 }
 
@@ -90,7 +91,7 @@ protected:
         folder_ = new Scratch;
         write_file(*folder_ / "thes1911.asc",
                    "     #1. Order.-- N. order, caf\x82, coin, coon; abord|, regularity.\n"
-                   "     V. arrange.\n\n"
+                   "     V. arrange, fine.\n\n"
                    "SECTION II. TIME\n%\n2. TIME IN GENERAL\n%\n\n"
                    "     #5. Time.-- N. time, season; swag bellied|.\n");
         ASSERT_EQ(run({THES2QZ_PATH}, folder_->path()).status, 0);
@@ -106,11 +107,19 @@ protected:
 Scratch* Fixture::folder_ = nullptr;
 
 TEST_F(Fixture, AccentsFoldAndMarksAreNotShown) {
-    for (const std::string word : {"cafe", "caf\xC3\xA9", "CAF\xC3\x89"}) {
+    // However the accent is typed: composed, as a combining mark after the
+    // letter (as macOS sends it), in either case, or not at all.
+    for (const std::string word : {"cafe", "caf\xC3\xA9", "CAF\xC3\x89", "cafe\xCC\x81", "CAFE\xCC\x81"}) {
         const Outcome r = thes_here({word});
         EXPECT_EQ(r.status, 0) << word;
         EXPECT_EQ(r.out, word + ": 1 place in 1 head\n\n#1 Order\n"
                                 "  N. 1  *order, caf\xC3\xA9, coin, coon*; abord, regularity.\n");
+    }
+    // A ligature, full-width letters: their letters.
+    for (const std::string word : {"\xEF\xAC\x81ne", "\xEF\xBD\x86\xEF\xBD\x89\xEF\xBD\x8E\xEF\xBD\x85"}) {
+        const Outcome r = thes_here({word});
+        EXPECT_EQ(r.status, 0) << word;
+        EXPECT_EQ(r.out, word + ": 1 place in 1 head\n\n#1 Order\n  V. 1  *arrange, fine*.\n");
     }
     EXPECT_EQ(thes_here({"swag", "bellied"}).status, 0);
     const Outcome r = thes_here({"--json", "abord"});
