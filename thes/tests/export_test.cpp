@@ -171,7 +171,9 @@ int export_stopped_by(int signal_number, const fs::path& real, const fs::path& o
               static_cast<char*>(nullptr));
         _exit(127);
     }
-    for (int i = 0; i < 2000 && names_in(out).size() < 4; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // The old files and a temporary file beside each.
+    for (int i = 0; i < 2000 && names_in(out).size() < 2 * mythes_files.size(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     kill(child, signal_number);
     int status = 0;
     return waitpid(child, &status, 0) == child ? status : -1;
@@ -283,7 +285,7 @@ TEST(Export, TheLeftoversOfAKilledExportGoWithTheNext) {
     const int status = export_stopped_by(SIGKILL, real, killed / "out");
     ASSERT_NE(status, -1);
     if (WIFSIGNALED(status)) {
-        EXPECT_EQ(names_in(killed / "out").size(), 4u) << "its temporary files are left";
+        EXPECT_EQ(names_in(killed / "out").size(), 2 * mythes_files.size()) << "its temporary files are left";
         const Outcome again = run({thes, "--db", sample_db(), "--export", "mythes", "-o", "out"}, killed.path());
         EXPECT_EQ(again.status, 0) << again.err;
         EXPECT_EQ(names_in(killed / "out"), mythes_files);
