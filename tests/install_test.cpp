@@ -23,8 +23,9 @@ TEST(Install, PutsTheConverterAndItsManualPageUnderThePrefix) {
     EXPECT_EQ(test::command_output("'" + prefix.file("bin/qz2sqlite") + "' --version"), "qz2sqlite " THES2QZ_VERSION "\n");
     if (!THES_BUILT) return;
     EXPECT_EQ(test::command_output("'" + prefix.file("bin/thes") + "' --version"), "thes " THES2QZ_VERSION "\n");
-    // The server that thes --serve runs, where it looks for it.
-    EXPECT_TRUE(std::filesystem::exists(prefix.file("libexec/thes/thes-serve")));
+    // The server that thes --serve runs and the exports' program, where it looks for them.
+    for (const char* program : {"libexec/thes/thes-serve", "libexec/thes/thes-export"})
+        EXPECT_TRUE(std::filesystem::exists(prefix.file(program))) << program;
     for (const char* page : {"qz2sqlite.1", "thes.1"})
         EXPECT_EQ(test::read_file(prefix.file(std::string("share/man/man1/") + page)),
                   test::read_file(BUILD_DIR "/" + std::string(page)))
@@ -34,10 +35,16 @@ TEST(Install, PutsTheConverterAndItsManualPageUnderThePrefix) {
     if (std::filesystem::exists(THES_DATABASE)) {
         EXPECT_EQ(std::filesystem::file_size(database), std::filesystem::file_size(THES_DATABASE));
         EXPECT_NE(said.find("Installed the database " THES_DATABASE " as " + database), std::string::npos) << said;
-        // Its exports where LibreOffice and dictd look, and the line dictd's configuration needs.
+        // Its exports where LibreOffice and dictd look, LibreOffice's extension
+        // beside it, and the line dictd's configuration needs.
         for (const char* file : {"share/mythes/th_en_US_1911.idx", "share/mythes/th_en_US_1911.dat",
-                                 "share/dictd/thes1911.index", "share/dictd/thes1911.dict.dz"})
+                                 "share/thes/thes1911.oxt", "share/dictd/thes1911.index",
+                                 "share/dictd/thes1911.dict.dz"})
             EXPECT_TRUE(std::filesystem::is_regular_file(prefix.file(file))) << file;
+        EXPECT_FALSE(std::filesystem::exists(prefix.file("share/mythes/thes1911.oxt")));
+        EXPECT_NE(said.find("Tools > Extension Manager > Add " + prefix.file("share/thes/thes1911.oxt")),
+                  std::string::npos)
+            << said;
         EXPECT_NE(said.find("  database thes1911 { data \"" + prefix.file("share/dictd/thes1911.dict.dz") +
                             "\" index \"" + prefix.file("share/dictd/thes1911.index") + "\" }"),
                   std::string::npos)

@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,7 +23,7 @@
 #include "lookup_key.h"
 #include "qz_db.h"
 #include "thes_data.h"
-#include "thes_export.h"
+#include "thes_export_options.h"
 #include "thes_launch.h"
 #include "thes_output.h"
 #include "thes_places.h"
@@ -55,7 +54,8 @@ constexpr const char* usage =
     "                     numeric address to listen on; 0.0.0.0 for all of them)\n"
     "  --export FORMAT -o DIR  the whole thesaurus for other programs, into the\n"
     "                     folder DIR (made when absent): mythes (LibreOffice's\n"
-    "                     thesaurus: th_en_US_1911.idx and .dat), dict (dictd and\n"
+    "                     thesaurus: th_en_US_1911.idx and .dat, and thes1911.oxt,\n"
+    "                     the extension to add in LibreOffice), dict (dictd and\n"
     "                     dict: thes1911.index and thes1911.dict.dz) or skos (Turtle:\n"
     "                     thes1911.ttl, its IRIs under --base IRI, by default\n"
     "                     " THES_DEFAULT_BASE_IRI ")\n"
@@ -260,21 +260,6 @@ int run(thes::Thesaurus& t, const Options& o, const thes::Style& style, std::str
     return answer.found ? 0 : 1;
 }
 
-// Writes the format into the folder; says what it wrote on standard error.
-int export_to(thes::Thesaurus& t, const Options& o) {
-    try {
-        t.without_budget();
-        const thes::Export_summary summary = thes::export_thesaurus(t, o.export_format, o.output, {o.base_iri});
-        std::string files;
-        for (const std::string& f : summary.files) files += (files.empty() ? "" : ", ") + thes::printable(f);
-        std::fprintf(stderr, "thes: wrote %s (%s)\n", files.c_str(), summary.counts.c_str());
-        return 0;
-    } catch (const thes::Export_error& e) {
-        std::fprintf(stderr, "thes: %s export not written: %s\n", o.export_format.c_str(), e.what());
-        return 1;
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -292,31 +277,17 @@ int main(int argc, char** argv) {
     qz::Database::one_thread_only();
     const thes::Terminal terminal = thes::standard_output();
     std::string out;
-    int status = 0;
-    const std::string shown = thes::printable(db);
-    try {
+    bool answered = false;
+    const int status = thes::with_database(db, how_to_make, [&] {
         thes::Thesaurus t(db);
-        if (exporting) return export_to(t, o);
+        // A database that is no thesaurus is told here, in the words of a lookup.
+        if (exporting) return thes::start_export(db, o.export_format, o.output, o.base_iri);
         t.begin_request(o.mode == Mode::words ? o.args.size() : 1);
-        status = run(t, o, text_style(o, terminal), out);
-    } catch (const thes::Not_thesaurus& e) {
-        std::fprintf(stderr, "thes: %s is not a thesaurus database: %s.\n%s", shown.c_str(),
-                     thes::printable(e.what()).c_str(), how_to_make);
-        return 2;
-    } catch (const thes::Over_budget&) {
-        std::fprintf(stderr,
-                     "thes: gave up reading %s: the lookup went past its budget of %s steps of SQLite for each word; "
-                     "a database that qz2sqlite wrote needs far fewer, so this one was made to loop or is far too "
-                     "large\n",
-                     shown.c_str(), thes::with_commas(thes::Thesaurus::request_steps).c_str());
-        return 2;
-    } catch (const qz::Db_error& e) {
-        std::fprintf(stderr, "thes: cannot read %s: %s\n", shown.c_str(), thes::printable(e.what()).c_str());
-        return 2;
-    } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "thes: out of memory while reading %s\n", shown.c_str());
-        return 2;
-    }
+        const int found = run(t, o, text_style(o, terminal), out);
+        answered = true;
+        return found;
+    });
+    if (!answered) return status;
     if (const std::string why = thes::write_answer(out, terminal, o.pager && !o.json); !why.empty()) {
         std::fprintf(stderr, "thes: cannot write the answer: %s\n", why.c_str());
         return 2;

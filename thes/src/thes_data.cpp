@@ -2,11 +2,15 @@
 #include "thes_data.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
+#include <new>
 
 #include "lookup_key.h"
+#include "printable.h"
 #include "qz_db.h"
 #include "tree_levels.h"
+#include "thes_text.h"
 
 namespace thes {
 namespace {
@@ -294,6 +298,27 @@ struct Thesaurus::Impl {
     qz::Database db;
     std::map<const char*, std::unique_ptr<qz::Query>> queries;
 };
+
+int with_database(const std::string& db, const char* how_to_make, const std::function<int()>& use) {
+    const std::string shown = qz::printable(db);
+    try {
+        return use();
+    } catch (const Not_thesaurus& e) {
+        std::fprintf(stderr, "thes: %s is not a thesaurus database: %s.\n%s", shown.c_str(),
+                     qz::printable(e.what()).c_str(), how_to_make);
+    } catch (const Over_budget&) {
+        std::fprintf(stderr,
+                     "thes: gave up reading %s: the lookup went past its budget of %s steps of SQLite for each word; "
+                     "a database that qz2sqlite wrote needs far fewer, so this one was made to loop or is far too "
+                     "large\n",
+                     shown.c_str(), with_commas(Thesaurus::request_steps).c_str());
+    } catch (const qz::Db_error& e) {
+        std::fprintf(stderr, "thes: cannot read %s: %s\n", shown.c_str(), qz::printable(e.what()).c_str());
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "thes: out of memory while reading %s\n", shown.c_str());
+    }
+    return 2;
+}
 
 Thesaurus::Thesaurus(const std::string& path) : impl_(std::make_unique<Impl>(path)) {}
 Thesaurus::~Thesaurus() = default;

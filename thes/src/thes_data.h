@@ -127,6 +127,12 @@ std::string class_of_head(const std::string& number);
 // The same as a number, 1 to 6; 0 for a number outside them.
 int class_number(const std::string& number);
 
+// Runs `use` and gives its status; a database at `db` that cannot be read
+// (qz::Db_error), is no thesaurus (Not_thesaurus, then `how_to_make`
+// follows the message) or runs out of memory is told on standard error in
+// the words every program of thes uses, with status 2.
+int with_database(const std::string& db, const char* how_to_make, const std::function<int()>& use);
+
 class Thesaurus {
 public:
     // Throws qz::Db_error when the file cannot be opened, Not_thesaurus when

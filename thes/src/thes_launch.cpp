@@ -1,4 +1,4 @@
-// The address of --serve, and the start of the server program beside thes.
+// The address of --serve, and the start of the programs beside thes.
 #include "thes_launch.h"
 
 #include <arpa/inet.h>
@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "printable.h"
 
@@ -47,23 +48,40 @@ std::string listen_url(const Listen& at, int port) {
     return "http://" + (at.ipv6 ? "[" + at.address + "]" : at.address) + ":" + std::to_string(port) + "/";
 }
 
-int start_server(const std::string& db, const std::string& text) {
+namespace {
+
+// Runs PREFIX/libexec/thes/NAME (beside thes: bin/thes) in place of this
+// process with these arguments; returns only when it cannot, after a
+// message naming `what`, with exit status 2.
+int run_beside(const std::string& name, const char* what, std::vector<std::string> args) {
     namespace fs = std::filesystem;
     std::error_code error;
     const fs::path self = fs::read_symlink("/proc/self/exe", error);
-    const fs::path server = self.parent_path().parent_path() / "libexec" / "thes" / "thes-serve";
-    if (error || !fs::exists(server)) {
-        std::fprintf(stderr, "thes: the server program is not installed: there is no %s\n",
-                     qz::printable(server.string()).c_str());
+    const fs::path program = self.parent_path().parent_path() / "libexec" / "thes" / name;
+    if (error || !fs::exists(program)) {
+        std::fprintf(stderr, "thes: %s is not installed: there is no %s\n", what,
+                     qz::printable(program.string()).c_str());
         return 2;
     }
-    const std::string program = server.string();
-    const char* argv[] = {program.c_str(), "--db", db.c_str(), "--", text.c_str(), nullptr};
+    args.insert(args.begin(), program.string());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     std::fflush(stdout);
-    execv(program.c_str(), const_cast<char* const*>(argv));
+    execv(argv[0], argv.data());
     const int reason = errno;
-    std::fprintf(stderr, "thes: cannot start %s: %s\n", qz::printable(program).c_str(), std::strerror(reason));
+    std::fprintf(stderr, "thes: cannot start %s: %s\n", qz::printable(argv[0]).c_str(), std::strerror(reason));
     return 2;
+}
+
+}  // namespace
+
+int start_server(const std::string& db, const std::string& text) {
+    return run_beside("thes-serve", "the server program", {"--db", db, "--", text});
+}
+
+int start_export(const std::string& db, const std::string& format, const std::string& dir, const std::string& base) {
+    return run_beside("thes-export", "the export program", {"--db", db, "--export", format, "-o", dir, "--base", base});
 }
 
 }  // namespace thes

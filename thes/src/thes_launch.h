@@ -3,7 +3,9 @@
 // PREFIX/libexec/thes/ and built in libexec/thes/ of the build folder) so
 // that `thes` itself stays one static file with nothing to load: the HTTP
 // library comes only as a shared library, which would make every lookup
-// load it and the TLS and compression libraries behind it.
+// load it and the TLS and compression libraries behind it. `thes --export`
+// runs `thes-export` from there for the same reason: the ZIP library of
+// the LibreOffice extension comes only as a shared library too.
 //
 // An address is numeric (IPv4, or IPv6 in brackets), or "localhost",
 // which means 127.0.0.1: names are never resolved. Without an address the
@@ -31,5 +33,10 @@ std::string listen_url(const Listen& at, int port);
 // `db`, listening at `text` (as given to --serve); returns only when it
 // cannot be started, after a message, with exit status 2.
 int start_server(const std::string& db, const std::string& text);
+
+// Runs the export program in place of this process: the format into the
+// folder, `base` the IRI of --base ("" for none); returns only when it
+// cannot be started, after a message, with exit status 2.
+int start_export(const std::string& db, const std::string& format, const std::string& dir, const std::string& base);
 
 }  // namespace thes

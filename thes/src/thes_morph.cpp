@@ -7,7 +7,10 @@
 #include <cstring>
 #include <cctype>
 #include <iterator>
+#include <fstream>
+#include <map>
 #include <mutex>
+#include <set>
 
 #include "lookup_key.h"
 
@@ -145,6 +148,26 @@ std::vector<std::string> inflections(const std::string& key) {
         (key.size() < 3 || !vowel(key[key.size() - 3])))  // big: bigger, biggest; run: running
         for (const char* suffix : {"ed", "ing", "er", "est"}) add(key + last + suffix);
     return forms;
+}
+
+std::vector<std::string> Morphology::irregular_forms() {
+    if (!available()) return {};
+    std::set<std::string> forms;
+    {
+        const std::lock_guard lock(library);
+        // Where the library opens its exception lists ("verb.exc": "went go").
+        const std::string folder = SetSearchdir();
+        for (const char* list : {"noun", "verb", "adj", "adv"}) {
+            std::ifstream in(folder + "/" + list + ".exc");
+            std::string line;
+            while (std::getline(in, line)) {
+                std::string form = line.substr(0, line.find(' '));
+                std::replace(form.begin(), form.end(), '_', ' ');
+                if (std::string key = qz::lookup_key(form); !key.empty()) forms.insert(std::move(key));
+            }
+        }
+    }
+    return {forms.begin(), forms.end()};
 }
 
 }  // namespace thes

@@ -39,6 +39,11 @@ public:
     std::vector<std::string> adjectives(const std::string& key);
     // Whether `key` is a base form of `form` ("woodland" of "woodlands").
     bool is_base_form(const std::string& key, const std::string& form);
+    // The lookup keys of every irregular inflected form that WordNet's
+    // exception lists hold (went, ran, mice, children, better, ...), read
+    // from the files the library reads them from, each once, in byte
+    // order; none when the data are not available.
+    std::vector<std::string> irregular_forms();
 
 private:
     int state_ = 0;  // 0 not tried, 1 available, -1 not available

@@ -17,9 +17,7 @@
 extern char** environ;
 
 namespace thes {
-namespace {
 
-// Writes every byte to `fd`; false with errno set when a write fails.
 bool write_all(int fd, const std::string& bytes) {
     for (std::size_t at = 0; at < bytes.size();) {
         const ssize_t n = write(fd, bytes.data() + at, bytes.size() - at);
@@ -29,6 +27,8 @@ bool write_all(int fd, const std::string& bytes) {
     }
     return true;
 }
+
+namespace {
 
 std::string reason(int error) {
     return error == EFBIG ? "file size limit exceeded" : std::strerror(error);

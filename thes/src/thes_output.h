@@ -25,4 +25,8 @@ Terminal standard_output();
 // longer than the terminal's rows; "" when it was written, else why not.
 std::string write_answer(const std::string& answer, const Terminal& terminal, bool page);
 
+// Writes every byte to `fd` (through short writes and EINTR); false, with
+// errno set, when a write fails.
+bool write_all(int fd, const std::string& bytes);
+
 }  // namespace thes

@@ -356,4 +356,17 @@ std::string percent_encode(std::string_view text) {
     return out;
 }
 
+std::string with_commas(std::uint64_t n) {
+    std::string digits = std::to_string(n), out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+std::string count_of(std::uint64_t n, const std::string& one, const std::string& many) {
+    return with_commas(n) + " " + (n == 1 ? one : many);
+}
+
 }  // namespace thes

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,11 @@ std::string part_of_speech_name(const std::string& target);
 // A path segment or query value of an address: every byte but A-Z a-z
 // 0-9 - . _ ~ as %XX (the server's links, the SKOS export's IRIs).
 std::string percent_encode(std::string_view text);
+
+// A count with thousands separated by commas: "57,290".
+std::string with_commas(std::uint64_t n);
+// The same with its noun: "1 entry", "57,290 entries".
+std::string count_of(std::uint64_t n, const std::string& one, const std::string& many);
 
 using qz::printable;
 

@@ -4,14 +4,16 @@ definitions, and dictd (on a free loopback port, stopped at the end) serves
 them to dict: a word, a miss, a phrase, accents, letter case, the match
 strategies prefix and lev, the database's name and information. Each
 definition is what `thes WORD` prints (WordNet's data out of its reach, so
-that no "see also" line of base forms is added).
+that no "see also" line of base forms is added), and so is that of each
+word thes finds that is no key (an irregular form, a word that stands only
+inside phrases), with WordNet's data.
 
     dict_export_test.py fixture THES THES2QZ QZ2SQLITE
         a small e-text of our own, converted and loaded here
     dict_export_test.py real THES
         the real e-text's database (made by the CTest fixture RealDatabase,
         named by QZ_TEST_REAL_DATABASE): 500 keys, every n-th one, each
-        asked of dict
+        asked of dict, and went, ran, mice, children, speak and kick
 
 A tool that is missing, or the real database absent, skips (status 77)."""
 
@@ -100,9 +102,11 @@ def definition(server, word):
     return "".join(line[2:] for line in out[len(heading):].splitlines(keepends=True))
 
 
-def thes_prints(thes, database, word):
-    r = subprocess.run([thes, "--db", database, "--no-pager", "--", word], capture_output=True, env=NO_WORDNET,
-                       timeout=60)
+def thes_prints(thes, database, word, wordnet=False):
+    """What `thes WORD` prints; with WordNet's data only where asked (the
+    words that are no key, which thes finds through them)."""
+    r = subprocess.run([thes, "--db", database, "--no-pager", "--", word], capture_output=True,
+                       env=None if wordnet else NO_WORDNET, timeout=60)
     return r.stdout.decode("utf-8")
 
 
@@ -174,8 +178,9 @@ def fixture(thes, thes2qz, qz2sqlite):
         out = os.path.join(scratch, "out", "dict")  # made with its parent
         r = export(thes, database, out)
         equal(r.returncode, 0, "the export's status")
-        equal(r.stderr.decode(), "thes: wrote %s/%s.index, %s/%s.dict.dz (15 definitions, 16 headwords)\n"
-              % (out, NAME, out, NAME), "the export's message")
+        equal(r.stderr.decode(), "thes: wrote %s/%s.index, %s/%s.dict.dz (23 definitions: 15 words and phrases, "
+              "7 words found in phrases, 1 irregular form; 24 headwords)\n" % (out, NAME, out, NAME),
+              "the export's message")
         equal(sorted(os.listdir(out)), [NAME + ".dict.dz", NAME + ".index"], "the files written")
         readable(os.path.join(scratch, "out"))
 
@@ -202,6 +207,10 @@ def fixture(thes, thes2qz, qz2sqlite):
             for asked, key in (("LiGHT", "light"), ("café", "cafe"), ("CAFÉ", "cafe"), ("cafe", "cafe"),
                                ("swag bellied", "swag bellied"), ("abord", "abord"), ("light up", "light up")):
                 equal(definition(server, asked), thes_prints(thes, database, key), "dict " + asked)
+            # The words that thes finds all the same: an irregular form, a
+            # word that stands only inside a phrase.
+            for word in ("lit", "swag"):
+                equal(definition(server, word), thes_prints(thes, database, word, wordnet=True), "dict " + word)
             status, said = server.dict("-d", NAME, "lightt")
             check(status != 0 and said == "", "dict lightt, a miss: %d %r" % (status, said))
             status, said = server.dict("-d", NAME, "-m", "-s", "prefix", "light")
@@ -236,6 +245,8 @@ def real(thes):
         try:
             for key in drawn:
                 equal(definition(server, key), thes_prints(thes, database, key), "dict " + key)
+            for word in ("went", "ran", "mice", "children", "speak", "kick"):
+                equal(definition(server, word), thes_prints(thes, database, word, wordnet=True), "dict " + word)
         finally:
             server.stop()
     print("%d keys of %d asked" % (len(drawn), len(keys)))

@@ -26,7 +26,7 @@ namespace {
 using namespace qz_test;
 
 const std::string thes = THES_PATH;
-const std::vector<std::string> mythes_files = {"th_en_US_1911.dat", "th_en_US_1911.idx"};
+const std::vector<std::string> mythes_files = {"th_en_US_1911.dat", "th_en_US_1911.idx", "thes1911.oxt"};
 
 std::string sample_db() { return (sample_database_folder() / "thesaurus.sqlite").string(); }
 
@@ -86,7 +86,10 @@ TEST(Export, TheFolderIsMadeWithItsParentsAndFilesGetTheModeOfNewFiles) {
         r = export_into(folder, "a/b/c//");
     }
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "thes: wrote a/b/c/th_en_US_1911.dat, a/b/c/th_en_US_1911.idx (64 entries, 68 meanings)\n");
+    EXPECT_EQ(r.err,
+              "thes: wrote a/b/c/th_en_US_1911.dat, a/b/c/th_en_US_1911.idx, a/b/c/thes1911.oxt (107 entries: 64 "
+              "words and phrases, 24 words found in phrases, 19 irregular forms; 118 meanings (1 with the words of "
+              "the nearest group))\n");
     EXPECT_EQ(names_in(folder / "a/b/c"), mythes_files);
     for (const std::string& name : mythes_files) EXPECT_EQ(mode_of(folder / "a/b/c" / name), 0640u) << name;
 }
@@ -131,7 +134,7 @@ TEST(Export, AFailureLeavesTheOldFilesAndNoTemporaryFile) {
         EXPECT_EQ(r.err, "thes: mythes export not written: " + why + "\n");
     }
     EXPECT_EQ(read_file(folder / "a file"), "not a folder\n");
-    EXPECT_EQ(names_in(folder / "out"), mythes_files);
+    EXPECT_EQ(names_in(folder / "out"), (std::vector<std::string>{"th_en_US_1911.dat", "th_en_US_1911.idx"}));
     EXPECT_EQ(read_file(folder / "out/th_en_US_1911.dat"), "old dat\n");
     EXPECT_EQ(names_in(folder / "out/th_en_US_1911.idx"), std::vector<std::string>{"inside"});
 }
@@ -168,7 +171,9 @@ int export_stopped_by(int signal_number, const fs::path& real, const fs::path& o
               static_cast<char*>(nullptr));
         _exit(127);
     }
-    for (int i = 0; i < 2000 && names_in(out).size() < 4; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // The old files and a temporary file beside each.
+    for (int i = 0; i < 2000 && names_in(out).size() < 2 * mythes_files.size(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     kill(child, signal_number);
     int status = 0;
     return waitpid(child, &status, 0) == child ? status : -1;
@@ -280,7 +285,7 @@ TEST(Export, TheLeftoversOfAKilledExportGoWithTheNext) {
     const int status = export_stopped_by(SIGKILL, real, killed / "out");
     ASSERT_NE(status, -1);
     if (WIFSIGNALED(status)) {
-        EXPECT_EQ(names_in(killed / "out").size(), 4u) << "its temporary files are left";
+        EXPECT_EQ(names_in(killed / "out").size(), 2 * mythes_files.size()) << "its temporary files are left";
         const Outcome again = run({thes, "--db", sample_db(), "--export", "mythes", "-o", "out"}, killed.path());
         EXPECT_EQ(again.status, 0) << again.err;
         EXPECT_EQ(names_in(killed / "out"), mythes_files);

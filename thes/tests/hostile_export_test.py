@@ -18,6 +18,7 @@ import sqlite3
 import subprocess
 import sys
 import tempfile
+import zipfile
 
 from checks import SKIP, check, equal, finish
 from dict_export_test import NAME, Dictd, definition, load_fixture, need_tools, readable, thes_prints
@@ -68,6 +69,12 @@ def main():
         readable(out)
         for name in sorted(os.listdir(out)):
             path = os.path.join(out, name)
+            if name.endswith(".oxt"):
+                # The extension: every member as text, unzipped by Python's zipfile.
+                with zipfile.ZipFile(path) as oxt:
+                    for member in oxt.namelist():
+                        only_text(name + ":" + member, oxt.read(member))
+                continue
             with open(path, "rb") as f:
                 data = f.read()
             if name.endswith(".dz"):

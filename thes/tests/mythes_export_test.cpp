@@ -1,9 +1,9 @@
 // `thes --export mythes` read by MyThes, the library of LibreOffice's
 // thesaurus: meanings and synonyms of a small e-text of our own (light,
 // love, phrases, an accented word, a control byte, the main sense first),
-// every entry of the index found by the library's binary search, lines
-// longer than it reads, the same bytes from every export, and 500 keys of
-// the real e-text with one meaning per place.
+// every entry of the index found by the library's binary search, usage
+// labels as tags, lines longer than it reads, the same bytes from every export; on the real
+// e-text, every entry found, and 500 keys with a meaning per place.
 #include <gtest/gtest.h>
 
 #ifdef THES_HAVE_MYTHES
@@ -76,8 +76,9 @@ std::vector<std::string> lines_of(const std::string& text) {
 }
 
 // Every entry of the index: in strcmp order, each word once, each found by
-// the library with the meanings its entry in the .dat file announces, and
-// what it gives valid UTF-8 with no control character.
+// the library with the meanings its entry in the .dat file announces,
+// what it gives valid UTF-8 with no control character, no meaning without
+// a synonym, no two meanings of an entry with the same name.
 void expect_every_entry_found(const fs::path& folder) {
     const std::vector<std::string> idx = lines_of(read_file(folder / "th_en_US_1911.idx"));
     const std::string dat = read_file(folder / "th_en_US_1911.dat");
@@ -99,8 +100,16 @@ void expect_every_entry_found(const fs::path& folder) {
         ASSERT_TRUE(head.starts_with(word + "|")) << word << " at " << offset << ": " << head;
         const std::vector<std::string> meanings = reader.meanings(word);
         EXPECT_EQ(std::to_string(meanings.size()), head.substr(word.size() + 1)) << word;
-        // Valid UTF-8, and no control character.
-        for (const std::string& m : meanings) EXPECT_EQ(qz::plain_text(m), m) << word;
+        std::vector<std::string> names;
+        for (const std::string& m : meanings) {
+            // Valid UTF-8, and no control character.
+            EXPECT_EQ(qz::plain_text(m), m) << word;
+            // "(noun) ray (Light, #420) = ray (Light, #420)|beam|..."
+            names.push_back(m.substr(0, m.find(" = ")));
+            EXPECT_LT(m.find(" = "), m.size() - 3) << word << ": " << m;
+        }
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end()) << word << ": two meanings alike";
     }
 }
 
@@ -113,12 +122,14 @@ void expect_every_entry_found(const fs::path& folder) {
 const std::string fixture_etext =
     "CLASS I\nWORDS EXPRESSING ABSTRACT RELATIONS\n\n"
     "     #419. Levity.-- N. levity; light heart.\n"
-    "     Adj. light, frivolous.\n\n"
+    "     Adj. light, frivolous.\n"
+    "     Adv. lightly.\n\n"
     "     #420. Light.-- N. light, ray, beam; daylight, sunshine, light.\n"
     "     V. light, lighten; illuminate, light up; Light.\n"
     "     Adj. light, bright|, luminous, lucid\x01ity.\n\n"
     "     #897. Love.-- N. love, fondness; caf\x82 au lait, Caf\x82, love; affection.\n"
     "     V. love, adore; fall in love.\n"
+    "     cherish.\n"
     "     Int. alas! my love!\n";
 
 class MythesExport : public ::testing::Test {
@@ -138,38 +149,57 @@ Outcome MythesExport::exported_;
 TEST_F(MythesExport, SaysWhatItWrote) {
     EXPECT_EQ(exported_.out, "");
     EXPECT_EQ(exported_.err,
-              "thes: wrote out/th_en_US_1911.dat, out/th_en_US_1911.idx "
-              "(25 entries (2 for accented spellings), 32 meanings)\n");
-    EXPECT_EQ(names_in(out()), (std::vector<std::string>{"th_en_US_1911.dat", "th_en_US_1911.idx"}));
+              "thes: wrote out/th_en_US_1911.dat, out/th_en_US_1911.idx, out/thes1911.oxt (39 entries: 25 words "
+              "and phrases, 11 words found in phrases, 1 irregular form, 2 accented spellings; 51 meanings (2 with "
+              "the words of the nearest group))\n");
+    EXPECT_EQ(names_in(out()), (std::vector<std::string>{"th_en_US_1911.dat", "th_en_US_1911.idx", "thes1911.oxt"}));
 }
 
 #ifdef THES_HAVE_MYTHES
 
-// One meaning per place, ranked as `thes WORD` ranks them; the words of
-// the word's segment first, then the rest of its group, each once, never
-// the entry word (nor "Light", its capital), without marks or control
-// bytes; the library gives the head as the first synonym.
+// One meaning per place, ranked as `thes WORD` ranks them, named by a word
+// that can replace the word looked up, the head in its tag: the place's
+// own word where that is not the word looked up, else the first word of
+// its segment, else of its group, never one that names another meaning
+// of the same part of speech; then the rest of the segment, then of the
+// group, each once, never the entry word (nor "Light", its capital),
+// without marks or control bytes. A word alone in its group takes the
+// nearest group of its paragraph, alone in its paragraph the nearest of
+// its head. The words that stand only in phrases and the irregular forms
+// have the meanings of what `thes` shows for them.
 TEST_F(MythesExport, MyThesGivesTheMeaningsAndSynonymsOfEachPlace) {
     const std::pair<std::string, std::vector<std::string>> cases[] = {
         {"light",
-         {"(noun) Light (#420) = Light (#420)|ray|beam|daylight|sunshine",
-          "(noun) Light (#420) = Light (#420)|daylight|sunshine|ray|beam",
-          "(verb) Light (#420) = Light (#420)|lighten|illuminate|light up",
-          "(verb) Light (#420) = Light (#420)|lighten|illuminate|light up",
-          "(adj) Light (#420) = Light (#420)|bright|luminous|lucidity",
-          "(adj) Levity (#419) = Levity (#419)|frivolous"}},
+         {"(noun) ray (Light, #420) = ray (Light, #420)|beam|daylight|sunshine",
+          "(noun) daylight (Light, #420) = daylight (Light, #420)|sunshine|ray|beam",
+          "(verb) lighten (Light, #420) = lighten (Light, #420)|illuminate|light up",
+          "(verb) illuminate (Light, #420) = illuminate (Light, #420)|lighten|light up",
+          "(adj) bright (Light, #420) = bright (Light, #420)|luminous|lucidity",
+          "(adj) frivolous (Levity, #419) = frivolous (Levity, #419)"}},
         {"love",
-         {"(noun) Love (#897) = Love (#897)|fondness|caf\xC3\xA9 au lait|Caf\xC3\xA9|affection",
-          "(noun) Love (#897) = Love (#897)|caf\xC3\xA9 au lait|Caf\xC3\xA9|fondness|affection",
-          "(verb) Love (#897) = Love (#897)|adore|fall in love"}},
-        {"fall in love", {"(verb) Love (#897) = Love (#897)|love|adore"}},
-        {"light heart", {"(noun) Levity (#419) = Levity (#419)|levity"}},
-        {"my love", {"(interj) Love (#897) = Love (#897)|alas"}},
-        {"lucidity", {"(adj) Light (#420) = Light (#420)|light|bright|luminous"}},
+         {"(noun) fondness (Love, #897) = fondness (Love, #897)|caf\xC3\xA9 au lait|Caf\xC3\xA9|affection",
+          "(noun) caf\xC3\xA9 au lait (Love, #897) = caf\xC3\xA9 au lait (Love, #897)|Caf\xC3\xA9|fondness|affection",
+          "(verb) adore (Love, #897) = adore (Love, #897)|fall in love"}},
+        {"fall in love", {"(verb) love (Love, #897) = love (Love, #897)|adore"}},
+        {"light heart", {"(noun) levity (Levity, #419) = levity (Levity, #419)"}},
+        {"my love", {"(interj) alas (Love, #897) = alas (Love, #897)"}},
+        {"lucidity", {"(adj) light (Light, #420) = light (Light, #420)|bright|luminous"}},
+        {"cherish", {"(verb) love (Love, #897) = love (Love, #897)|adore|fall in love"}},
+        {"lightly", {"(adj) light (Levity, #419) = light (Levity, #419)|frivolous"}},
+        // Only in phrases: the phrases that hold it.
+        {"heart", {"(noun) light heart (Levity, #419) = light heart (Levity, #419)|levity"}},
+        // An irregular form: its base form's places, the base form first.
+        {"lit",
+         {"(noun) light (Light, #420) = light (Light, #420)|ray|beam|daylight|sunshine",
+          "(noun) daylight (Light, #420) = daylight (Light, #420)|light|sunshine|ray|beam",
+          "(verb) light (Light, #420) = light (Light, #420)|lighten|illuminate|light up",
+          "(verb) Light (Light, #420) = Light (Light, #420)|lighten|illuminate|light up",
+          "(adj) light (Light, #420) = light (Light, #420)|bright|luminous|lucidity",
+          "(adj) light (Levity, #419) = light (Levity, #419)|frivolous"}},
         // The accented word under its key and as typed, lower case.
-        {"cafe", {"(noun) Love (#897) = Love (#897)|caf\xC3\xA9 au lait|love|fondness|affection"}},
-        {"caf\xC3\xA9", {"(noun) Love (#897) = Love (#897)|caf\xC3\xA9 au lait|love|fondness|affection"}},
-        {"caf\xC3\xA9 au lait", {"(noun) Love (#897) = Love (#897)|Caf\xC3\xA9|love|fondness|affection"}},
+        {"cafe", {"(noun) caf\xC3\xA9 au lait (Love, #897) = caf\xC3\xA9 au lait (Love, #897)|love|fondness|affection"}},
+        {"caf\xC3\xA9", {"(noun) caf\xC3\xA9 au lait (Love, #897) = caf\xC3\xA9 au lait (Love, #897)|love|fondness|affection"}},
+        {"caf\xC3\xA9 au lait", {"(noun) Caf\xC3\xA9 (Love, #897) = Caf\xC3\xA9 (Love, #897)|love|fondness|affection"}},
         // Entries are lower case: the word processor looks up "Light" as "light".
         {"Light", {}},
         {"Caf\xC3\xA9", {}},
@@ -182,7 +212,8 @@ TEST_F(MythesExport, MyThesGivesTheMeaningsAndSynonymsOfEachPlace) {
 
 TEST_F(MythesExport, TheLibraryFindsEveryEntryOfTheIndex) { expect_every_entry_found(out()); }
 
-// The meanings of a word follow the places of `thes -s WORD`, one a line.
+// The meanings of a word follow the places of `thes -s WORD`, one a line:
+// the part of speech, and the head in the tag of the first item.
 TEST_F(MythesExport, MeaningsAreInTheOrderOfThesShortView) {
     Reader reader(out());
     for (const std::string word : {"light", "love"}) {
@@ -199,7 +230,9 @@ TEST_F(MythesExport, MeaningsAreInTheOrderOfThesShortView) {
             std::string word_pos = p.substr(two + 2, p.find("  ", two + 2) - two - 2);
             for (const auto& [short_pos, mythes_pos] : pos)
                 if (word_pos == short_pos) word_pos = mythes_pos;
-            EXPECT_EQ(labels[i], word_pos + " " + p.substr(blank + 1, two - blank - 1) + " (" + p.substr(0, blank) + ")");
+            EXPECT_TRUE(labels[i].starts_with(word_pos + " ")) << labels[i];
+            EXPECT_TRUE(labels[i].ends_with(" (" + p.substr(blank + 1, two - blank - 1) + ", " + p.substr(0, blank) + ")"))
+                << labels[i] << " / " << p;
         }
     }
 }
@@ -210,7 +243,7 @@ TEST_F(MythesExport, EveryExportGivesTheSameBytes) {
     const Outcome again =
         run({thes, "--db", "thesaurus.sqlite", "--export", "mythes", "-o", "again"}, folder_->path());
     ASSERT_EQ(again.status, 0) << again.err;
-    for (const std::string name : {"th_en_US_1911.idx", "th_en_US_1911.dat"})
+    for (const std::string name : {"th_en_US_1911.idx", "th_en_US_1911.dat", "thes1911.oxt"})
         EXPECT_EQ(read_file(*folder_ / "again" / name), read_file(out() / name)) << name;
 }
 
@@ -228,9 +261,9 @@ TEST(MythesExportLimits, LinesStayWithinWhatMyThesReads) {
                      ".\n     V. abound, " + std::string(200, 'x') + ".\n     Adj. numerous, zillion.\n",
                  &r);
     EXPECT_EQ(r.err,
-              "thes: wrote out/th_en_US_1911.dat, out/th_en_US_1911.idx (680 entries, 680 meanings; "
-              "677 meanings cut to the 16 KB line MyThes reads; 1 word left out, longer than a MyThes "
-              "index line)\n");
+              "thes: wrote out/th_en_US_1911.dat, out/th_en_US_1911.idx, out/thes1911.oxt (1,361 entries: 680 words "
+              "and phrases, 681 words found in phrases; 3,386 meanings; 3,383 meanings cut to the 16 KB line MyThes "
+              "reads; 1 word left out, longer than a MyThes index line)\n");
     for (const std::string& line : lines_of(read_file(folder / "out" / "th_en_US_1911.dat")))
         EXPECT_LE(line.size() + 1, 16382u);
 #ifdef THES_HAVE_MYTHES
@@ -238,18 +271,44 @@ TEST(MythesExportLimits, LinesStayWithinWhatMyThesReads) {
     Reader reader(folder / "out");
     const std::vector<std::string> m = reader.meanings("many");
     ASSERT_EQ(m.size(), 1u);
-    EXPECT_TRUE(m[0].starts_with("(noun) Many (#1) = Many (#1)|wordaaish of some length|wordabish of some length|")) << m[0].substr(0, 100);
-    EXPECT_EQ(reader.meanings("abound"), std::vector<std::string>{"(verb) Many (#1) = Many (#1)|" + std::string(200, 'x')});
-    EXPECT_EQ(reader.meanings("zillion"), std::vector<std::string>{"(adj) Many (#1) = Many (#1)|numerous"});
+    EXPECT_TRUE(m[0].starts_with("(noun) wordaaish of some length (Many, #1) = wordaaish of some length (Many, #1)|"
+                                 "wordabish of some length|"))
+        << m[0].substr(0, 100);
+    const std::string x = std::string(200, 'x') + " (Many, #1)";
+    // (MyThes names a meaning this long without its part of speech.)
+    EXPECT_EQ(reader.meanings("abound"), std::vector<std::string>{x + " = " + x});
+    EXPECT_EQ(reader.meanings("zillion"), std::vector<std::string>{"(adj) numerous (Many, #1) = numerous (Many, #1)"});
 #else
     GTEST_SKIP() << "no MyThes (Debian: libmythes-dev): the files are not read by it";
 #endif
 }
 
-// 500 keys of the real e-text, every n-th in byte order: the library finds
-// each, with one meaning per place of the word (the rows of the view
-// `places`), the first under the head `thes` ranks first.
-TEST(MythesExportReal, FiveHundredKeysHaveOneMeaningPerPlace) {
+// A word's usage labels at a place tag its item, and go before the head
+// in the tag of the item that names the meaning.
+TEST(MythesExportLabels, LabelsTagTheirWords) {
+#ifdef THES_HAVE_MYTHES
+    Scratch folder;
+    export_etext(folder,
+                 "CLASS I\nWORDS EXPRESSING ABSTRACT RELATIONS\n\n"
+                 "     #1. Being.-- N. being, existence; essence, entity [obs3], ens [Lat].\n");
+    Reader reader(folder / "out");
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"ens", {"(noun) essence (Being, #1) = essence (Being, #1)|entity (obsolete)|being|existence"}},
+        {"essence", {"(noun) entity (obsolete; Being, #1) = entity (obsolete; Being, #1)|ens (Latin)|being|existence"}},
+        {"being", {"(noun) existence (Being, #1) = existence (Being, #1)|essence|entity (obsolete)|ens (Latin)"}},
+    };
+    for (const auto& [word, meanings] : cases) EXPECT_EQ(reader.meanings(word), meanings) << word;
+#else
+    GTEST_SKIP() << "no MyThes (Debian: libmythes-dev): the files are not read by it";
+#endif
+}
+
+// The real e-text: every entry of the index found by the library, each
+// meaning with a synonym and a name no other meaning of its entry has;
+// 500 keys, every n-th in byte order, with a meaning for each place of
+// the word (the rows of the view `places`) less those that repeat one,
+// the first under the head `thes` ranks first.
+TEST(MythesExportReal, EveryEntryIsFoundAndFiveHundredKeysHaveAMeaningPerPlace) {
 #ifndef THES_HAVE_MYTHES
     GTEST_SKIP() << "no MyThes (Debian: libmythes-dev): the files are not read by it";
 #else
@@ -259,6 +318,7 @@ TEST(MythesExportReal, FiveHundredKeysHaveOneMeaningPerPlace) {
     const Outcome r = run({thes, "--db", (real / "thesaurus.sqlite").string(), "--export", "mythes", "-o", "out"},
                           folder.path());
     ASSERT_EQ(r.status, 0) << r.err;
+    expect_every_entry_found(folder / "out");
     const std::vector<std::string> counts =
         rows(real / "thesaurus.sqlite", "SELECT key, count(*) FROM places WHERE key <> '' GROUP BY key ORDER BY key");
     ASSERT_GT(counts.size(), 50000u);
@@ -269,13 +329,14 @@ TEST(MythesExportReal, FiveHundredKeysHaveOneMeaningPerPlace) {
         const std::size_t bar = counts[i].rfind('|');
         const std::string key = counts[i].substr(0, bar);
         const std::vector<std::string> meanings = reader.meanings(key);
-        EXPECT_EQ(std::to_string(meanings.size()), counts[i].substr(bar + 1)) << key;
+        EXPECT_GE(meanings.size(), 1u) << key;
+        EXPECT_LE(meanings.size(), std::stoul(counts[i].substr(bar + 1))) << key;
         if (checked % 50 == 0 && !meanings.empty()) {
             // "light: 26 places in 19 heads" then "#420 Light  N.  ...".
             const Outcome s = run({thes, "--db", (real / "thesaurus.sqlite").string(), "-s", "--", key}, folder.path());
             const std::string first = lines_of(s.out).at(1);
             const std::string number = first.substr(1, first.find(' ') - 1);
-            EXPECT_NE(meanings[0].find("(#" + number + ") ="), std::string::npos) << key << ": " << meanings[0];
+            EXPECT_NE(meanings[0].find(", #" + number + ") ="), std::string::npos) << key << ": " << meanings[0];
         }
     }
     EXPECT_EQ(checked, 500u);
@@ -309,7 +370,7 @@ TEST(MythesExportHostile, TheLibraryGetsValidUtf8WithoutControls) {
     const std::vector<std::string> light = Reader(folder / "out").meanings("light]0;pwned[2j\xEF\xBF\xBD");
     ASSERT_FALSE(light.empty());
     const std::string rest = "]0;pwned[2J\xEF\xBF\xBD\xE2\x80\xAE";
-    EXPECT_TRUE(light[0].starts_with("(noun) Light (#420" + rest + ") = ")) << light[0];
+    EXPECT_TRUE(light[0].starts_with("(noun) ray" + rest + " (Light, #420" + rest + ") = ")) << light[0];
     EXPECT_NE(light[0].find("ray" + rest), std::string::npos) << light[0];
 #endif
 }

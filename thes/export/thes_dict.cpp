@@ -8,19 +8,24 @@
 // One definition per lookup key, the text `thes KEY` prints (colour off, 78
 // columns), under the key and under each lower-cased spelling of its words
 // that keeps accents ("café" beside "cafe": dictd folds letter case but not
-// accents). The index is sorted by the bytes of its headwords, as dictd's
-// binary search over a UTF-8 database with all characters expects.
-// Headwords are valid UTF-8 without control characters (U+FFFD for a byte
-// that is not UTF-8), definitions are text as `thes` prints it, where
-// every such character is shown as an escape. The same database gives
-// the same bytes: nothing depends on the time.
+// accents); and one for every other word that `thes` finds (thes_found.h:
+// the words that stand only inside phrases, the irregular forms), the text
+// `thes WORD` prints for it. The index is sorted by the bytes of its
+// headwords, as dictd's binary search over a UTF-8 database with all
+// characters expects. Headwords are valid UTF-8 without control
+// characters (U+FFFD for a byte that is not UTF-8), definitions are text
+// as `thes` prints it, where every such character is shown as an escape.
+// The same database gives the same bytes: nothing depends on the time.
 #include <algorithm>
+#include <functional>
+#include <future>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "thes_dict_zip.h"
 #include "thes_export.h"
+#include "thes_found.h"
 #include "thes_text.h"
 
 namespace thes {
@@ -83,6 +88,7 @@ Export_summary write_dict(Thesaurus&, const Whole_thesaurus& whole, Export_folde
         data.write(text);
     };
 
+    std::future<std::vector<Lookup>> found_words_ahead = std::async(std::launch::async, found_words, std::cref(whole));
     const std::string count = with_commas(whole.key_count());
     entry(headers, "00-database-utf8", "\n");
     entry(headers, "00-database-allchars", "\n");
@@ -91,10 +97,12 @@ Export_summary write_dict(Thesaurus&, const Whole_thesaurus& whole, Export_folde
           std::string(notice) +
               "The 1911 edition of Roget's Thesaurus, from its plain-text e-text:\n" + count +
               " words and phrases, each under its lookup key (letter case and accents\n"
-              "folded; a word with accents under its accented spelling too). A\n"
-              "definition is what \"thes WORD\" prints: every head the word stands in,\n"
-              "the main sense first, with the headings above the head and the word's\n"
-              "group in each part of speech, its own segment between asterisks.\n");
+              "folded; a word with accents under its accented spelling too), and the\n"
+              "words that \"thes\" finds all the same: those that stand only inside\n"
+              "phrases, and irregular inflected forms. A definition is what \"thes\n"
+              "WORD\" prints: every head the word stands in, the main sense first, with\n"
+              "the headings above the head and the word's group in each part of\n"
+              "speech, its own segment between asterisks.\n");
 
     // The definitions, in the order of their keys.
     const Style style{false, 78};
@@ -108,7 +116,13 @@ Export_summary write_dict(Thesaurus&, const Whole_thesaurus& whole, Export_folde
         for (const std::string& a : accented_spellings(key, lookup.heads))
             lines.push_back({qz::plain_text(a), lines.back().offset, lines.back().length});
     });
-    const std::size_t definitions = whole.key_count(), headwords = lines.size();
+    Found_counts found;
+    for (Lookup& l : found_words_ahead.get()) {
+        l.heads = whole.places_of(l.shown, l.key);
+        entry(lines, qz::plain_text(l.key), show_lookup(l, style));
+        found.add(l);
+    }
+    const std::size_t headwords = lines.size();
 
     entry(headers, "00-database-url", "unknown\n");
     entry(headers, "00-database-alphabet", alphabet_of(lines) + "\n");
@@ -121,8 +135,13 @@ Export_summary write_dict(Thesaurus&, const Whole_thesaurus& whole, Export_folde
     std::string index;
     for (const Index_line& l : lines) index += l.headword + '\t' + base64(l.offset) + '\t' + base64(l.length) + '\n';
     index_file << index;
-    return {{index_file.target(), data_file.target()},
-            with_commas(definitions) + " definitions, " + with_commas(headwords) + " headwords"};
+    std::string counts = count_of(whole.key_count() + found.all(), "definition", "definitions") +
+                         ": " + count_of(whole.key_count(), "word or phrase", "words and phrases");
+    if (found.inflected > 0)
+        counts += ", " + count_of(found.inflected, "word shown the words formed from it", "words shown the words formed from them");
+    if (found.in_phrases > 0) counts += ", " + count_of(found.in_phrases, "word found in phrases", "words found in phrases");
+    if (found.irregular > 0) counts += ", " + count_of(found.irregular, "irregular form", "irregular forms");
+    return {{index_file.target(), data_file.target()}, counts + "; " + count_of(headwords, "headword", "headwords")};
 }
 
 }  // namespace thes

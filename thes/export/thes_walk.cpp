@@ -20,11 +20,11 @@ constexpr const char* heads_sql =
 constexpr const char* paths_sql =
     "SELECT m.arg2_object, o.name FROM statements AS m JOIN objects AS o ON o.id = m.arg1_object "
     "WHERE m.link <> 'In' AND m.link = 'Ndx' ORDER BY m.id DESC";
-// Every word statement in the order of the file, with its segment, group
-// and head.
+// Every word statement in the order of the file, with its segment, group,
+// paragraph and head.
 constexpr const char* words_sql =
     "SELECT p.parent_id, g.id, s.link, substr(g.name, length(p.name) + 2), sg.id, "
-    "substr(sg.name, length(g.name) + 2), w.name, s.id FROM statements AS s "
+    "substr(sg.name, length(g.name) + 2), w.name, s.id, p.id FROM statements AS s "
     "CROSS JOIN objects AS sg ON sg.id = s.arg1_object CROSS JOIN objects AS g ON g.id = sg.parent_id "
     "CROSS JOIN objects AS p ON p.id = g.parent_id CROSS JOIN objects AS w ON w.id = s.arg2_object "
     "WHERE s.link IN ('N', 'V', 'Adj', 'Adv', 'Int', 'Phr') AND sg.class = 'Segm' ORDER BY s.id";
@@ -37,7 +37,7 @@ constexpr const char* labels_sql =
 constexpr const char* refs_sql =
     "SELECT p.parent_id, g.id, substr(p.name, length(h.name) + 2), substr(g.name, length(p.name) + 2), sg.id, "
     "substr(sg.name, length(g.name) + 2), r.words_before, "
-    "r.kind, r.target, coalesce(t.name, ''), coalesce(r.gloss, '') FROM segment_refs AS r "
+    "r.kind, r.target, coalesce(t.name, ''), coalesce(r.gloss, ''), p.id FROM segment_refs AS r "
     "JOIN objects AS sg ON sg.id = r.segment_id JOIN objects AS g ON g.id = sg.parent_id "
     "JOIN objects AS p ON p.id = g.parent_id JOIN objects AS h ON h.id = p.parent_id "
     "LEFT JOIN objects AS t ON t.id = r.target_id ORDER BY r.id";
@@ -75,6 +75,7 @@ Whole_thesaurus::Whole_thesaurus(Thesaurus& t) {
         heads_.push_back(std::move(head));
     }
     groups_.resize(heads_.size());
+    paragraphs_.resize(heads_.size());
     cross_refs_.resize(heads_.size());
     descriptions_.resize(heads_.size());
 
@@ -96,16 +97,20 @@ Whole_thesaurus::Whole_thesaurus(Thesaurus& t) {
     // Groups and segments by id: a group's statements may stand apart.
     // Places take their group's and segment's ids until every group and
     // segment is in (references add some), then their indexes.
-    std::unordered_map<std::int64_t, std::pair<std::size_t, std::size_t>> group_at;  // head, group
+    std::unordered_map<std::int64_t, std::pair<std::size_t, std::size_t>> group_place;  // head, group
     std::unordered_map<std::int64_t, std::size_t> segment_at;
+    std::unordered_map<std::int64_t, std::int64_t> paragraph_of;  // by group
     qz::Query& w = t.query(words_sql);
     while (w.row()) {
         auto head = head_at.find(w.column_integer(0));
         if (head == head_at.end()) continue;
         std::vector<Group>& groups = groups_[head->second];
         const std::int64_t group_id = w.column_integer(1);
-        auto [g, new_group] = group_at.try_emplace(group_id, head->second, groups.size());
-        if (new_group) groups.push_back({group_id, w.column_text(2), w.column_text(3), {}});
+        auto [g, new_group] = group_place.try_emplace(group_id, head->second, groups.size());
+        if (new_group) {
+            groups.push_back({group_id, w.column_text(2), w.column_text(3), {}});
+            paragraph_of.emplace(group_id, w.column_integer(8));
+        }
         Group& group = groups_[g->second.first][g->second.second];
         const std::int64_t segment_id = w.column_integer(4);
         auto [s, new_segment] = segment_at.try_emplace(segment_id, group.segments.size());
@@ -113,9 +118,11 @@ Whole_thesaurus::Whole_thesaurus(Thesaurus& t) {
         Segment& segment = group.segments[s->second];
         std::string word = w.column_text(6);
         const std::int64_t seq = w.column_integer(7);
-        if (std::string key = qz::lookup_key(word); !key.empty())
-            keys_[key].push_back({seq, g->second.first, static_cast<std::size_t>(group_id),
-                                  static_cast<std::size_t>(segment_id), word});
+        if (std::string key = qz::lookup_key(word); !key.empty()) {
+            auto& [stored_key, places] = *keys_.try_emplace(std::move(key)).first;
+            places.push_back({seq, g->second.first, static_cast<std::size_t>(group_id),
+                              static_cast<std::size_t>(segment_id), word, &stored_key});
+        }
         segment.words.push_back(std::move(word));
     }
 
@@ -128,9 +135,11 @@ Whole_thesaurus::Whole_thesaurus(Thesaurus& t) {
         std::vector<Group>& groups = groups_[head->second];
         const std::int64_t group_id = r.column_integer(1), segment_id = r.column_integer(4);
         auto g = std::find_if(groups.begin(), groups.end(), [&](const Group& x) { return x.id == group_id; });
-        if (g == groups.end())
+        if (g == groups.end()) {
             g = groups.insert(std::find_if(groups.begin(), groups.end(), [&](const Group& x) { return x.id > group_id; }),
                               Group{group_id, r.column_text(2), r.column_text(3), {}});
+            paragraph_of.emplace(group_id, r.column_integer(11));
+        }
         auto& segments = g->segments;
         auto s = std::find_if(segments.begin(), segments.end(), [&](const Segment& x) { return x.id == segment_id; });
         if (s == segments.end())
@@ -150,6 +159,8 @@ Whole_thesaurus::Whole_thesaurus(Thesaurus& t) {
     for (std::size_t h = 0; h < groups_.size(); ++h)
         for (std::size_t gi = 0; gi < groups_[h].size(); ++gi) {
             group_index.emplace(groups_[h][gi].id, gi);
+            group_at_.emplace(groups_[h][gi].id, std::make_pair(h, gi));
+            paragraphs_[h].push_back(paragraph_of.at(groups_[h][gi].id));
             for (std::size_t si = 0; si < groups_[h][gi].segments.size(); ++si)
                 segment_index.emplace(groups_[h][gi].segments[si].id, Segment_at{h, gi, si});
         }
@@ -169,29 +180,56 @@ Whole_thesaurus::Whole_thesaurus(Thesaurus& t) {
     }
 }
 
+void Whole_thesaurus::by_head(const std::vector<const Where*>& places, const std::vector<std::string>& keys,
+                              const std::string& asked, std::vector<Head_places>& heads) const {
+    heads.clear();
+    // By head, in the order of the head's first place.
+    std::unordered_map<std::size_t, std::size_t> at;
+    for (const Where* w : places) {
+        auto [i, added] = at.try_emplace(w->head, heads.size());
+        if (added) heads.push_back({heads_[w->head], {}, "", 0});
+        Place place;
+        place.word = w->word;
+        place.key = *w->key;
+        place.seq = w->seq;
+        place.head_id = heads_[w->head].id;
+        place.group = groups_[w->head][w->group];
+        place.segment = w->segment;
+        heads[i->second].places.push_back(std::move(place));
+    }
+    rank_heads(heads, keys, asked);
+}
+
 void Whole_thesaurus::each_key(
     const std::function<void(const std::string& key, std::vector<Head_places>& heads)>& take) const {
     std::vector<Head_places> heads;
+    std::vector<const Where*> places;
     // Each key's places were gathered in the order of the file (the scan's).
-    for (const auto& [key, places] : keys_) {
-        heads.clear();
-        // By head, in the order of the head's first place.
-        std::unordered_map<std::size_t, std::size_t> at;
-        for (const Where& w : places) {
-            auto [i, added] = at.try_emplace(w.head, heads.size());
-            if (added) heads.push_back({heads_[w.head], {}, "", 0});
-            Place place;
-            place.word = w.word;
-            place.key = key;
-            place.seq = w.seq;
-            place.head_id = heads_[w.head].id;
-            place.group = groups_[w.head][w.group];
-            place.segment = w.segment;
-            heads[i->second].places.push_back(std::move(place));
-        }
-        rank_heads(heads, {key}, key);
+    for (const auto& [key, where] : keys_) {
+        places.clear();
+        for (const Where& w : where) places.push_back(&w);
+        by_head(places, {key}, key, heads);
         take(key, heads);
     }
+}
+
+std::vector<Head_places> Whole_thesaurus::places_of(const std::vector<std::string>& keys,
+                                                    const std::string& asked) const {
+    std::vector<const Where*> places;
+    for (const std::string& key : keys)
+        if (auto at = keys_.find(key); at != keys_.end())
+            for (const Where& w : at->second) places.push_back(&w);
+    std::stable_sort(places.begin(), places.end(), [](const Where* a, const Where* b) { return a->seq < b->seq; });
+    std::vector<Head_places> heads;
+    by_head(places, keys, asked, heads);
+    return heads;
+}
+
+std::vector<std::string> Whole_thesaurus::keys() const {
+    std::vector<std::string> all;
+    all.reserve(keys_.size());
+    for (const auto& [key, where] : keys_) all.push_back(key);
+    return all;
 }
 
 }  // namespace thes

@@ -288,7 +288,7 @@ Export_summary write_skos(Thesaurus& t, const Whole_thesaurus& whole, Export_fol
                      with_commas(group_refs) + (group_refs == 1 ? " reference of a group" : " references of groups") +
                      " to heads, " + with_commas(w.triples()) + " triples";
     if (missing > 0)
-        summary.counts += "; " + with_commas(missing) + (missing == 1 ? " cross reference" : " cross references") +
+        summary.counts += "; " + count_of(missing, "cross reference", "cross references") +
                           " to no other head left out";
     return summary;
 }

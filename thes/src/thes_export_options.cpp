@@ -1,8 +1,9 @@
-// The choice of format, the base of the SKOS export's IRIs, and counts.
-#include "thes_export.h"
+// The formats of --export and the check of --base.
+#include "thes_export_options.h"
 
 #include <cctype>
 #include <cstring>
+#include <string_view>
 
 #include "printable.h"
 
@@ -11,23 +12,6 @@ namespace thes {
 const std::vector<std::string>& export_formats() {
     static const std::vector<std::string> formats{"mythes", "dict", "skos"};
     return formats;
-}
-
-Export_summary export_thesaurus(Thesaurus& t, const std::string& format, const std::string& dir,
-                                const Export_options& options) {
-    Export_folder folder(dir);
-    const Whole_thesaurus whole(t);
-    Export_summary summary;
-    if (format == "mythes")
-        summary = write_mythes(t, whole, folder);
-    else if (format == "dict")
-        summary = write_dict(t, whole, folder);
-    else if (format == "skos")
-        summary = write_skos(t, whole, folder, options);
-    else
-        throw Export_error("unknown format " + format);
-    folder.commit();
-    return summary;
 }
 
 std::string check_base_iri(const std::string& iri) {
@@ -50,15 +34,6 @@ std::string check_base_iri(const std::string& iri) {
         return "the IRI must end in \"/\" or \"#\", as the names of the thesaurus's parts follow it "
                "(https://example.org/thes/ gives https://example.org/thes/class/1)";
     return "";
-}
-
-std::string with_commas(std::uint64_t n) {
-    std::string digits = std::to_string(n), out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
 }
 
 }  // namespace thes

@@ -1,7 +1,8 @@
 // The whole thesaurus read in one pass, for the exports: every head with
 // its headings, every group with its segments and words, and every
 // lookup key with its places, grouped and ranked by head exactly as
-// `thes WORD` shows them (Thesaurus::lookup, then rank_heads).
+// `thes WORD` shows them (Thesaurus::lookup, then rank_heads); and the
+// words that are no key but that `thes` finds all the same (thes_found.h).
 //
 // Reading it all at once costs a few queries over the whole file instead
 // of a lookup per key (57,000 on the real e-text).
@@ -11,6 +12,8 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "thes_data.h"
@@ -43,17 +46,41 @@ public:
     void each_key(const std::function<void(const std::string& key, std::vector<Head_places>& heads)>& take) const;
 
     std::size_t key_count() const { return keys_.size(); }
+    // Whether a key has a place.
+    bool has(const std::string& key) const { return keys_.count(key) > 0; }
+    // Every key in byte order.
+    std::vector<std::string> keys() const;
+
+    // The places of these keys by head, ranked for the word asked, as
+    // `thes WORD` has them when it shows those keys for it (its base forms,
+    // or the phrases that hold it).
+    std::vector<Head_places> places_of(const std::vector<std::string>& keys, const std::string& asked) const;
+
+    // The place of a group: its head's index in heads() and its own in
+    // groups() of that head.
+    std::pair<std::size_t, std::size_t> group_at(std::int64_t group_id) const { return group_at_.at(group_id); }
+    // The paragraph (the head's words of one part of speech) that each
+    // group of a head stands in, by the groups' indexes.
+    const std::vector<std::int64_t>& paragraphs(std::size_t head) const { return paragraphs_[head]; }
 
 private:
     struct Where {
         std::int64_t seq;
         std::size_t head, group, segment;  // indexes in heads_, groups_[head], its segments
         std::string word;
+        const std::string* key;  // the key it stands under in keys_
     };
     std::vector<Head> heads_;
     std::vector<std::vector<Group>> groups_;
     std::vector<std::vector<std::string>> cross_refs_, descriptions_;
+    std::vector<std::vector<std::int64_t>> paragraphs_;
+    std::unordered_map<std::int64_t, std::pair<std::size_t, std::size_t>> group_at_;
     std::map<std::string, std::vector<Where>> keys_;
+
+    // The places, in the order of the file, by head in the order of each
+    // head's first place, ranked for `asked`.
+    void by_head(const std::vector<const Where*>& places, const std::vector<std::string>& keys,
+                 const std::string& asked, std::vector<Head_places>& heads) const;
 };
 
 }  // namespace thes

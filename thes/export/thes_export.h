@@ -26,6 +26,8 @@
 #include <string_view>
 #include <vector>
 
+#include "thes_export_options.h"
+#include "thes_text.h"
 #include "thes_walk.h"
 
 namespace thes {
@@ -90,29 +92,12 @@ private:
     bool committed_ = false;
 };
 
-// Where the IRIs of the SKOS export start unless --base names another: a
-// name under the top-level domain kept for examples, which no one can own.
-#define THES_DEFAULT_BASE_IRI "https://thes1911.example/"
-
-struct Export_options {
-    std::string base_iri;  // SKOS: where the thesaurus's IRIs start ("" for the default)
-};
-
-// Why `iri` cannot start the IRIs of the SKOS export, "" when it can (or
-// is empty): it must be valid UTF-8, absolute ("scheme:..."), with no
-// blank, control character (C0, DEL, C1) or character that Turtle's <...>
-// cannot hold (<>"{}|^`\\), and end in "/" or "#", which keeps the names
-// that follow it apart from it.
-std::string check_base_iri(const std::string& iri);
 
 // What one format wrote, for the message of `thes --export`.
 struct Export_summary {
     std::vector<std::string> files;  // the targets
     std::string counts;              // "57,290 entries, 96,845 meanings"
 };
-
-// The formats, by the names `--export` takes.
-const std::vector<std::string>& export_formats();
 
 // Writes one format into the folder; throws Export_error.
 Export_summary export_thesaurus(Thesaurus& t, const std::string& format, const std::string& dir,
@@ -124,8 +109,5 @@ Export_summary write_mythes(Thesaurus& t, const Whole_thesaurus& whole, Export_f
 Export_summary write_dict(Thesaurus& t, const Whole_thesaurus& whole, Export_folder& folder);
 Export_summary write_skos(Thesaurus& t, const Whole_thesaurus& whole, Export_folder& folder,
                           const Export_options& options);
-
-// A count with thousands separated by commas: "57,290".
-std::string with_commas(std::uint64_t n);
 
 }  // namespace thes
