@@ -156,6 +156,7 @@ std::string build(const std::string& path, const std::string& target_name, const
         loader.finish();
         writer.finish();
         write_loaded_table(db, loader);
+        loader.write_meeting_odds(db);
         report = format_report(target_name, loader, findings);
     }
     db.exec(views_sql);

@@ -90,6 +90,15 @@ public:
     // builds the indexes (through the writer: `Row_writer::finish` ends it).
     void finish();
 
+    // Fills the table meeting_odds of `db`, after `finish`: for each kind
+    // of level of the thesaurus's tree, the odds that two places of words
+    // drawn at random meet there or closer, one row per level named as
+    // level_name() names it, "segment" to "class" (odds of 0 for a load
+    // without places). thes weighs how closely two words are related
+    // against them: two words that meet in one head are the more telling
+    // the rarer such a meeting is by chance.
+    void write_meeting_odds(Database& db) const;
+
     const std::vector<File_figures>& files() const;
     const Trace_figures& trace() const;
     const Label_figures& labels() const;

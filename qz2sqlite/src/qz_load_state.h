@@ -30,6 +30,7 @@ namespace qz {
 inline constexpr std::string_view number_link = "Ref";     // Ref(head, number)
 inline constexpr std::string_view cross_ref_link = "Rel";  // Rel(head, word, number)
 inline constexpr std::string_view source_link = "Source";  // Source(word, label)
+inline constexpr std::string_view heading_link = "Ndx";    // Ndx(heading, head)
 inline constexpr std::string_view segment_class = "Segm";
 inline constexpr std::string_view group_class = "Group";
 
@@ -167,6 +168,11 @@ struct Loader::State {
     std::vector<Cross_ref> cross_refs;
     std::vector<First_use> index_keys;  // first statement of the word index naming each word key
     std::vector<First_use> word_keys;   // first class-file word statement naming each word key
+
+    // What the odds of meeting are counted from (qz_meeting_odds.cpp).
+    std::vector<std::uint32_t> segment_places;                 // object id -> its word statements of a part of speech
+    std::vector<std::pair<Object_id, Object_id>> head_headings;  // head, heading: each Ndx statement in order
+    std::vector<std::pair<Object_id, std::string>> head_numbers;  // head, number: each Ref statement in order
 
     std::string scratch;  // a dictionary key as UTF-8
 

@@ -18,9 +18,12 @@
 // a group of heads meet at 10 where the book links their heads: a cross
 // reference from a segment of the one to the other (`segment_refs`), or
 // the two marked as opposites ("opp", a Rel statement). The closest pair
-// decides: "ORDER BY score DESC, seq1, seq2 LIMIT 1". (thes counts the
-// same scores, finds more opposites, by their names, and adds to the
-// score how often the two words meet at that level: thes.md.)
+// decides: "ORDER BY score DESC, seq1, seq2 LIMIT 1". Beside the score,
+// `odds`: the odds that two places drawn at random meet at that level or
+// closer (the table meeting_odds; null where they meet nowhere). (thes
+// finds the same closest pair, and more opposites, by their names; its
+// score weighs the meeting against those odds and the places of the two
+// words, and adds how often the two meet at that level: thes.md.)
 //
 // The headings above a head are the `Ndx` statements that name it, the
 // nearest first; two heads meet at the first heading of the one that the
@@ -91,6 +94,7 @@ CREATE VIEW relatedness AS
 SELECT key1, key2, word1, word2, seq1, seq2,
        CASE WHEN linked IS NULL THEN level ELSE 10 END AS score,
        coalesce(linked, meets) AS meets,
+       (SELECT odds FROM meeting_odds WHERE meeting_odds.level = CASE WHEN linked IS NULL THEN meets ELSE 'group of heads' END) AS odds,
        CASE WHEN linked IS NOT NULL THEN (SELECT name FROM objects WHERE id = CASE WHEN NOT ref12 AND ref21 THEN head2 ELSE head1 END)
             WHEN place_id < 0 THEN 'CLASS ' || rtrim(substr('I  II III IV V  VI ', 3 * (-place_id) - 2, 3))
             ELSE (SELECT name FROM objects WHERE id = place_id) END AS place

@@ -129,6 +129,9 @@ CREATE TABLE word_labels(
     text TEXT NOT NULL,
     group_id INTEGER REFERENCES objects,
     word_number INTEGER);
+CREATE TABLE meeting_odds(
+    level TEXT PRIMARY KEY,
+    odds REAL NOT NULL);
 CREATE INDEX statements_by_number ON statements(arg2_text) WHERE link = 'Ref';
 CREATE INDEX statements_cross_refs ON statements(id) WHERE link = 'Rel';
 CREATE INDEX statements_by_arg1 ON statements(arg1_object) WHERE link <> 'In';

@@ -9,9 +9,19 @@
 // names an object otherwise: the object of that name and the role's class,
 // or, when there is none, the first object of that name met so far, which
 // is then a misfit, or else a new object of the role's class.
+#include <algorithm>
+
 #include "qz_load_state.h"
 
 namespace qz {
+namespace {
+
+// The links of a word's place in a segment, one per part of speech.
+bool is_part_of_speech(std::string_view link) {
+    return link == "N" || link == "V" || link == "Adj" || link == "Adv" || link == "Int" || link == "Phr";
+}
+
+}  // namespace
 
 void Loader::State::statement() {
     if (!last_link || last_link_name != line.name) {
@@ -117,6 +127,10 @@ void Loader::State::thesaurus_facts(const Bound* bound) {
     const Object_id second = bound[1].object;
     if (figures->role == File_role::class_file && first && second && objects.cls(first) == segm) {
         objects.facts(first).flags |= has_word;
+        if (is_part_of_speech(line.name)) {
+            if (segment_places.size() <= first) segment_places.resize(std::max<std::size_t>(first + 1, segment_places.size() * 2), 0);
+            ++segment_places[first];
+        }
         word_stated(first, second);
         Object_facts& word = objects.facts(second);
         if (!(word.flags & word_key)) word_keys.push_back({second, {file_id, line_number}});
@@ -131,6 +145,7 @@ void Loader::State::thesaurus_facts(const Bound* bound) {
         !bound[1].object)
         source_stated(bound);
     if (line.name == number_link && first && !second) numbered(first, bound[1].text);
+    if (line.name == heading_link && first && second) head_headings.emplace_back(second, first);
     if (line.name == cross_ref_link && first)
         cross_refs.push_back({{file_id, line_number},
                               line.count == 3 && !bound[2].object ? std::string(bound[2].text) : std::string(),
@@ -138,6 +153,7 @@ void Loader::State::thesaurus_facts(const Bound* bound) {
 }
 
 void Loader::State::numbered(Object_id head, std::string_view number) {
+    head_numbers.emplace_back(head, std::string(number));
     const auto [known, added] = numbers.try_emplace(std::string(number), head, Place{file_id, line_number});
     if (!added && known->second.first != head)
         findings.add(Kind::shared_number, figures->name, line_number, text,

@@ -214,6 +214,10 @@ void Query::integer(int index, std::int64_t value) {
     if (sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK) db_.fail("cannot bind a number");
 }
 
+void Query::real(int index, double value) {
+    if (sqlite3_bind_double(stmt_, index, value) != SQLITE_OK) db_.fail("cannot bind a number");
+}
+
 void Query::null(int index) {
     if (sqlite3_bind_null(stmt_, index) != SQLITE_OK) db_.fail("cannot bind a null");
 }
@@ -233,6 +237,8 @@ bool Query::row() {
 }
 
 std::int64_t Query::column_integer(int index) const { return sqlite3_column_int64(stmt_, index); }
+
+double Query::column_real(int index) const { return sqlite3_column_double(stmt_, index); }
 
 bool Query::column_null(int index) const { return sqlite3_column_type(stmt_, index) == SQLITE_NULL; }
 

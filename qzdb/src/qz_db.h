@@ -102,6 +102,7 @@ public:
 
     void text(int index, std::string_view utf8);
     void integer(int index, std::int64_t value);
+    void real(int index, double value);
     void null(int index);
 
     // Runs a statement that returns no rows, then makes it ready for the next.
@@ -109,6 +110,7 @@ public:
     // Steps to the next row of a query; false (and ready again) after the last.
     bool row();
     std::int64_t column_integer(int index) const;
+    double column_real(int index) const;
     std::string column_text(int index) const;
     // The bytes of a column as they stand, without a copy: valid until the
     // next `row`.
