@@ -236,10 +236,10 @@ std::string related_main(const Answer* a, const std::string& first, const std::s
                       "\">\n<label for=\"b\">Second word, or options separated by commas</label> "
                       "<input id=\"b\" name=\"b\" value=\"" + escape(second) +
                       "\">\n<button type=\"submit\">Compare</button>\n</form>\n";
-    if (!a) return out + "<p>How closely two words are related: 18 in one segment, 16 in one group, 14 in one part "
-                         "of speech, 12 in one head, 10 under one group of heads or in heads that the book links, "
-                         "less under the headings above, 0 in two classes. Given options, which of them is "
-                         "closest to the first word.</p>\n";
+    if (!a) return out + "<p>How closely two words are related: where their places meet in the book (one segment, "
+                         "group, part of speech or head, a heading above, heads that the book links), weighed "
+                         "against how often words of so many places would meet there by chance; 0 where no more "
+                         "often. Given options, which of them is closest to the first word.</p>\n";
     if (a->mode == Request::Mode::choose) return out + choices_html(*a);
     if (!a->relation) {
         for (const Lookup& l : a->lookups)
@@ -250,6 +250,10 @@ std::string related_main(const Answer* a, const std::string& first, const std::s
     const std::string score = score_text(r.score);
     out += "<p class=\"score\"><strong>" + escape(first) + "</strong> and <strong>" + escape(second) +
            "</strong>: <data value=\"" + score + "\">" + score + "</data></p>\n<p>" + meeting_sentence(r) + "</p>\n";
+    if (std::string chance = chance_note(r); !chance.empty()) {
+        chance[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(chance[0])));
+        out += "<p>" + escape(chance) + ".</p>\n";
+    }
     // The head of each place, one head where they share it, the words of
     // both marked where they share a group.
     std::vector<Head_places> heads = {{r.first_head, {r.first}, "", 0}};

@@ -38,11 +38,12 @@ constexpr Part parts[] = {
     {"objects", "a table", 0},        {"statements", "a table", 0},      {"frequencies", "a table", 0},
     {"key_list", "a table", 1},       {"objects_by_key", "an index", 1}, {"place_ids", "a view", 1},
     {"relatedness", "a view", 1},     {"segment_refs", "a table", 2},    {"word_labels", "a table", 2},
+    {"meeting_odds", "a table", 2},
 };
 constexpr const char* schema_sql =
     "SELECT name, type, coalesce(sql, '') FROM sqlite_schema WHERE name IN "
     "('objects', 'statements', 'frequencies', 'key_list', 'objects_by_key', 'place_ids', 'relatedness', "
-    "'segment_refs', 'word_labels')";
+    "'segment_refs', 'word_labels', 'meeting_odds')";
 
 // What an entry of the schema is ("a table", "a view", ...).
 std::string kind_of(const std::string& type, const std::string& text) {
@@ -55,7 +56,7 @@ void check_schema(qz::Database& db) {
     constexpr const char* missing[] = {
         "it is not a thesaurus database written by qz2sqlite",
         "it has no lookup keys: an older qz2sqlite wrote it; load it again",
-        "it has no cross references or labels: an older qz2sqlite wrote it; load it again",
+        "it has no cross references, labels or odds of meeting: an older qz2sqlite wrote it; load it again",
     };
     std::map<std::string, std::string> found;  // name: kind
     qz::Query q(db, schema_sql);

@@ -28,13 +28,13 @@ protected:
 };
 
 // thes counts relatedness itself, from the ids of places; its levels are
-// those of the view (where the view finds the opposites: love and hate are
-// opposites by their names, which the view cannot tell), and it adds the
-// share of places met at that level.
-TEST_F(RealThes, RelatedScoresAreThoseOfTheView) {
+// those of the view, and its score weighs the level against the odds of
+// meeting there by chance: light (26 places) and dark (10) meet under a
+// group of heads no more often than so many places would.
+TEST_F(RealThes, RelatedScoresWeighTheViewsLevelAgainstChance) {
     for (const auto& [a, b, view, score] : std::vector<std::tuple<std::string, std::string, std::string, std::string>>{
-             {"car", "automobile", "18", "18"}, {"light", "dark", "10", "10.75"}, {"cut", "run", "10", "10.5"},
-             {"noon", "string", "2", "2"}, {"smart", "intelligent", "10", "10.5"}, {"love", "hate", "8", "10.5"}}) {
+             {"car", "automobile", "18", "8.59"}, {"daylight", "sunshine", "16", "7.52"},
+             {"smart", "intelligent", "10", "2.26"}, {"light", "dark", "10", "0"}, {"noon", "string", "2", "0"}}) {
         EXPECT_EQ(rows(folder_ / "thesaurus.sqlite", "SELECT max(score) FROM relatedness WHERE key1 = '" + a +
                                                          "' AND key2 = '" + b + "'"),
                   std::vector<std::string>{view})
@@ -42,7 +42,9 @@ TEST_F(RealThes, RelatedScoresAreThoseOfTheView) {
         const Outcome related = thes({"--related", a, b});
         EXPECT_TRUE(related.out.starts_with(a + " and " + b + ": " + score + "\n")) << related.out;
     }
-    EXPECT_TRUE(thes({"--related", "noon", "string"}).out.starts_with("noon and string: 2\n  they meet in CLASS I\n"));
+    EXPECT_TRUE(thes({"--related", "noon", "string"})
+                    .out.starts_with("noon and string: 0\n  they meet in CLASS I\n  no more often than chance would "
+                                     "have words of 1 and 6 places meet so\n"));
 }
 
 // Keys one edit away first, then by how often they stand in the thesaurus.

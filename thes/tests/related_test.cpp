@@ -1,10 +1,12 @@
 // Relatedness end to end on a small e-text of our own, converted and loaded
 // with its cross references: a pair at each kind of level, heads linked
-// across classes and as opposites, a tie broken by the places shared, the
-// forms a word is scored by, the view against the command, and --choose.
+// across classes and as opposites, the score against the odds of meeting
+// by chance, the forms a word is scored by, the view against the command,
+// and --choose.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include "json_reader.h"
 #include "support.h"
@@ -72,35 +74,37 @@ Scratch* Related::folder_ = nullptr;
 struct Case {
     const char *a, *b, *lines;
 };
-// One pair at each kind of level, near to far, and the links.
+// One pair at each kind of level, near to far, and the links. The odds of
+// meeting by chance are this e-text's (meeting_odds): one segment 0.0392,
+// a group of heads 0.372, a class 0.676, ...
 const Case levels[] = {
-    {"great", "large", "great and large: 18.5\n  they meet in 2 segments\n"},  // #3 and #5: two places shared
-    {"greatly", "largely", "greatly and largely: 18\n  they meet in one segment\n"},
-    {"great", "huge", "great and huge: 16\n  they meet in one group\n"},
-    {"greatness", "largeness", "greatness and largeness: 14\n  they meet in one part of speech\n"},
-    {"greatness", "enlarge", "greatness and enlarge: 12\n  they meet in one head\n"},
+    {"great", "large", "great and large: 2.35\n  they meet in 2 segments\n"},  // #3 and #5: two places each, both shared
+    {"greatly", "largely", "greatly and largely: 3.24\n  they meet in one segment\n"},
+    {"great", "huge", "great and huge: 2.11\n  they meet in one group\n"},
+    {"greatness", "largeness", "greatness and largeness: 2.7\n  they meet in one part of speech\n"},
+    {"greatness", "enlarge", "greatness and enlarge: 1.82\n  they meet in one head\n"},
     {"greatness", "smallness",
-     "greatness and smallness: 10\n  they meet under the heading -I- LARGENESS IN GENERAL, a group of heads\n"},
-    {"form", "outline", "form and outline: 8\n  they meet under the heading 2. FORM, a sub-heading\n"},
-    {"greatness", "form", "greatness and form: 6\n  they meet under the heading SECTION I. DIMENSIONS, a section\n"},
+     "greatness and smallness: 0.99\n  they meet under the heading -I- LARGENESS IN GENERAL, a group of heads\n"},
+    {"form", "outline", "form and outline: 0.96\n  they meet under the heading 2. FORM, a sub-heading\n"},
+    {"greatness", "form", "greatness and form: 0.6\n  they meet under the heading SECTION I. DIMENSIONS, a section\n"},
     {"greatness", "motion",
-     "greatness and motion: 4\n  they meet under the heading DIVISION -I- SPACE IN GENERAL, a division\n"},
-    {"greatness", "place", "greatness and place: 2\n  they meet in CLASS II WORDS RELATING TO SPACE\n"},
+     "greatness and motion: 0.51\n  they meet under the heading DIVISION -I- SPACE IN GENERAL, a division\n"},
+    {"greatness", "place", "greatness and place: 0.39\n  they meet in CLASS II WORDS RELATING TO SPACE\n"},
     {"spot", "substance", "spot and substance: 0\n  no place of the one meets a place of the other\n"},
     // Two classes, tied by a cross reference of #10 to #3.
     {"substance", "greatness",
-     "substance and greatness: 10\n  a cross reference ties their heads: #10 Matter to #3 Greatness\n"},
+     "substance and greatness: 0.99\n  a cross reference ties their heads: #10 Matter to #3 Greatness\n"},
     // Two heads of class I, which meet in their class, and are opposites.
-    {"order", "disorder", "order and disorder: 10\n  their heads are opposites: #1 Order and #2 Disorder\n"},
-    // A cross reference of #2 to #6, in two classes.
-    {"confusion", "shape", "confusion and shape: 10\n  a cross reference ties their heads: #2 Disorder to #6 Form\n"},
+    {"order", "disorder", "order and disorder: 0.99\n  their heads are opposites: #1 Order and #2 Disorder\n"},
+    // A cross reference of #2 to #6, in two classes; "shape" has two places.
+    {"confusion", "shape", "confusion and shape: 0.3\n  a cross reference ties their heads: #2 Disorder to #6 Form\n"},
 };
 
-TEST_F(Related, EachKindOfLevelScoresTwoMoreThanTheNextFartherOne) {
+TEST_F(Related, EachKindOfLevelScoresByItsOddsOfMeeting) {
     for (const Case& c : levels) EXPECT_EQ(score_and_meeting(c.a, c.b), c.lines) << c.a << " " << c.b;
     // The whole answer: both places, the head shown once where they share it.
     EXPECT_EQ(thes({"--related", "substance", "greatness"}).out,
-              "substance and greatness: 10\n"
+              "substance and greatness: 0.99\n"
               "  a cross reference ties their heads: #10 Matter to #3 Greatness\n\n"
               "#10 Matter\n  CLASS III WORDS RELATING TO MATTER > SECTION I. MATTER\n"
               "  N. 1  *matter, substance*; bulk (see #3 Greatness).\n\n"
@@ -108,22 +112,52 @@ TEST_F(Related, EachKindOfLevelScoresTwoMoreThanTheNextFartherOne) {
               "  CLASS II WORDS RELATING TO SPACE > DIVISION -I- SPACE IN GENERAL > SECTION\n"
               "    I. DIMENSIONS > 1. SIZE > -1- LARGENESS > -I- LARGENESS IN GENERAL\n"
               "  N. 1  *greatness, magnitude*; size, bulk.\n");
+    // Words of two places each, which meet under a section no more often
+    // than so many places would by chance, score 0 and are told so.
+    EXPECT_TRUE(thes({"--related", "large", "shape"})
+                    .out.starts_with("large and shape: 0\n  they meet under the heading SECTION I. DIMENSIONS, a "
+                                     "section\n  no more often than chance would have words of 2 and 2 places meet so\n\n"));
 }
 
-// The view gives each pair of places its level's score; thes adds the
-// share of places met, and finds opposites by their names, which the view
+// The score is ln(1 / odds) - ln(places1 x places2), when above 0, plus
+// 1 - 1/shared: the odds of the level where they meet (a link between
+// heads: those of a group of heads) as the table gives them.
+TEST_F(Related, TheScoreIsTheInformationOfTheMeetingLessThatOfTheirPlaces) {
+    const fs::path db = folder_->path() / "thesaurus.sqlite";
+    for (const Case& c : levels) {
+        const Json r = parse_json(thes({"--json", "--related", c.a, c.b}).out)["related"];
+        if (r["meets"].type == Json::null) continue;
+        const std::string meets = r["meets"].text;
+        const std::string level = meets == "cross reference" || meets == "opposites" ? "group of heads" : meets;
+        const double odds = std::stod(rows(db, "SELECT odds FROM meeting_odds WHERE level = '" + level + "'").at(0));
+        const double places = std::stod(r["word_places"][0].text) * std::stod(r["word_places"][1].text);
+        const double shared = std::stod(r["shared"].text);
+        const double information = -std::log(odds) - std::log(places);
+        const double score = information > 0 ? information + (shared > 1 ? 1 - 1 / shared : 0) : 0;
+        EXPECT_NEAR(std::stod(r["score"].text), score, 0.005) << c.a << " " << c.b;
+    }
+}
+
+// The view gives each pair of places the score of its level (18 for one
+// segment down to 2 for a class) and that level's odds; thes finds the
+// same closest pair, and opposites by their names too, which the view
 // cannot (order and disorder: the view has them meet in class I).
 TEST_F(Related, TheViewGivesTheSameLevelWhereAndPlace) {
+    const std::map<std::string, std::string> level_scores = {
+        {"segment", "18"}, {"group", "16"}, {"part of speech", "14"}, {"head", "12"}, {"group of heads", "10"},
+        {"cross reference", "10"}, {"opposites", "10"}, {"sub-heading", "8"}, {"section", "6"}, {"division", "4"},
+        {"class", "2"}, {"null", "0"}};
     for (const Case& c : levels) {
         const Json r = parse_json(thes({"--json", "--related", c.a, c.b}).out)["related"];
         const auto view = rows(folder_->path() / "thesaurus.sqlite",
-                               std::string("SELECT score, coalesce(meets, 'null'), coalesce(place, 'null') FROM relatedness "
-                                           "WHERE key1 = '") + c.a + "' AND key2 = '" + c.b +
-                                   "' ORDER BY score DESC, seq1, seq2 LIMIT 1");
-        const std::string level = std::to_string(static_cast<int>(std::floor(std::stod(r["score"].text))));
+                               std::string("SELECT score, coalesce(meets, 'null'), coalesce(place, 'null'), "
+                                           "coalesce(odds > 0, 'null') FROM relatedness WHERE key1 = '") +
+                                   c.a + "' AND key2 = '" + c.b + "' ORDER BY score DESC, seq1, seq2 LIMIT 1");
         const std::string meets = r["meets"].type == Json::null ? "null" : r["meets"].text;
         const std::string place = r["place"].type == Json::null ? "null" : r["place"].text;
-        const std::string expected = std::string(c.a) == "order" ? "2|class|CLASS I" : level + "|" + meets + "|" + place;
+        const std::string expected = std::string(c.a) == "order"
+                                         ? "2|class|CLASS I|1"
+                                         : level_scores.at(meets) + "|" + meets + "|" + place + (meets == "null" ? "|null" : "|1");
         EXPECT_EQ(view, std::vector<std::string>{expected}) << c.a << " " << c.b;
     }
 }
@@ -137,10 +171,10 @@ TEST_F(Related, EveryFormTheLookupFindsIsScored) {
         const char* other;
         const char* score;
     } forms[] = {
-        {"greater", "base forms", "great", "little", "10.5"},         // WordNet's morphology
-        {"woodland", "inflected forms", "woodlands", "form", "16"},  // a key whose base form it is
-        {"haphazardly", "adjective", "haphazard", "order", "10"},    // WordNet's pertainym
-        {"speak", "phrases", "speak of", "form", "12"},              // a phrase that holds it
+        {"greater", "base forms", "great", "little", "0.8"},         // WordNet's morphology
+        {"woodland", "inflected forms", "woodlands", "form", "2.8"},  // a key whose base form it is
+        {"haphazardly", "adjective", "haphazard", "order", "0.99"},    // WordNet's pertainym
+        {"speak", "phrases", "speak of", "form", "1.82"},              // a phrase that holds it
     };
     for (const auto& f : forms) {
         const Outcome o = thes({"--json", "--related", f.word, f.other});
@@ -166,9 +200,9 @@ TEST_F(Related, ChooseRanksTheOptionsBestFirst) {
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.out,
               "enormously: tremendously or decidedly\n"
-              "  1  tremendously  12    they meet in one head\n"
-              "  1  decidedly     12    they meet in one head\n"
-              "  3  littleness    10    they meet under the heading -I- LARGENESS IN GENERAL, a group of heads\n"
+              "  1  tremendously  1.82  they meet in one head\n"
+              "  1  decidedly     1.82  they meet in one head\n"
+              "  3  littleness    0.99  they meet under the heading -I- LARGENESS IN GENERAL, a group of heads\n"
               "  -  uniquely      no score: not in the thesaurus\n"
               "uniquely: not in the thesaurus\n");
     const Json c = parse_json(thes({"--json", "--choose", "enormously", "littleness", "tremendously", "uniquely",
@@ -181,7 +215,7 @@ TEST_F(Related, ChooseRanksTheOptionsBestFirst) {
     for (const Json& option : c["options"].items)
         ranked.push_back(option["word"].text + " " + (option["rank"].type == Json::null ? "-" : option["rank"].text) +
                          " " + (option["score"].type == Json::null ? "-" : option["score"].text));
-    EXPECT_EQ(ranked, (std::vector<std::string>{"tremendously 1 12", "decidedly 1 12", "littleness 3 10",
+    EXPECT_EQ(ranked, (std::vector<std::string>{"tremendously 1 1.82", "decidedly 1 1.82", "littleness 3 0.99",
                                                 "uniquely - -"}));
     EXPECT_FALSE(c["options"][3]["found"].flag);
 

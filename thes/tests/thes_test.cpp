@@ -1,10 +1,11 @@
 // thes end to end: the sample's outputs loaded into a database in a scratch
 // folder, thes run there, whole outputs and exit statuses compared.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "json_reader.h"
@@ -82,10 +83,10 @@ TEST_F(Thes, WholeEntryOfAHead) {
 TEST_F(Thes, RelatedWordsTheirScoreAndWhereTheyMeet) {
     Outcome r = thes_in_folder({"--related", "fact", "truth"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "fact and truth: 16\n  they meet in one group\n\n" + truth_place +
+    EXPECT_EQ(r.out, "fact and truth: 2.08\n  they meet in one group\n\n" + truth_place +
                          "  N. 1  *truth, verity*; *fact (see #1 Being)*; certainty.\n");
     r = thes_in_folder({"--related", "being", "nonbeing"});
-    EXPECT_EQ(r.out, "being and nonbeing: 10\n  a cross reference ties their heads: #2 Nonbeing to #1 Being\n\n" +
+    EXPECT_EQ(r.out, "being and nonbeing: 0.42\n  a cross reference ties their heads: #2 Nonbeing to #1 Being\n\n" +
                          being_place +
                          "  N. 1  *being, existence, presence*; reality (see Adj.); fact, matter of\n"
                          "        fact.\n\n" +
@@ -103,8 +104,8 @@ TEST_F(Thes, RelatedWordsTheirScoreAndWhereTheyMeet) {
     EXPECT_EQ(r.out, "nothingg: not in the thesaurus; did you mean: nothingness, nonbeing, nook?\nno score\n");
 }
 
-// thes counts the score itself; it gives what the view gives, at every
-// level, but for the share of places met that it adds (fact and fact: 18.5).
+// thes finds the pair of places that the view finds closest, at every
+// level, and scores it with the odds the view gives beside it.
 TEST_F(Thes, RelatedAgreesWithTheView) {
     const std::pair<const char*, const char*> pairs[] = {
         {"being", "existence"}, {"being", "fact"},  {"being", "ontology"}, {"being", "exist"},  {"being", "nonbeing"},
@@ -114,13 +115,19 @@ TEST_F(Thes, RelatedAgreesWithTheView) {
     for (const auto& [a, b] : pairs) {
         const Json related = parse_json(thes_in_folder({"--json", "--related", a, b}).out)["related"];
         const auto view = rows(sample_database_folder() / "thesaurus.sqlite",
-                               std::string("SELECT score, coalesce(meets, 'null'), coalesce(place, 'null') FROM relatedness "
-                                           "WHERE key1 = '") + a + "' AND key2 = '" + b +
+                               std::string("SELECT coalesce(meets, 'null'), coalesce(place, 'null'), coalesce(odds, 1) "
+                                           "FROM relatedness WHERE key1 = '") + a + "' AND key2 = '" + b +
                                    "' ORDER BY score DESC, seq1, seq2 LIMIT 1");
         const std::string meets = related["meets"].type == Json::null ? "null" : related["meets"].text;
         const std::string place = related["place"].type == Json::null ? "null" : related["place"].text;
-        const std::string level = std::to_string(static_cast<int>(std::stod(related["score"].text)));
-        EXPECT_EQ(view, std::vector<std::string>{level + "|" + meets + "|" + place}) << a << " " << b;
+        ASSERT_EQ(view.size(), 1u) << a << " " << b;
+        EXPECT_TRUE(view[0].starts_with(meets + "|" + place + "|")) << a << " " << b << ": " << view[0];
+        const double odds = std::stod(view[0].substr(meets.size() + place.size() + 2));
+        const double places = std::stod(related["word_places"][0].text) * std::stod(related["word_places"][1].text);
+        const double shared = std::stod(related["shared"].text);
+        const double score = std::max(0.0, -std::log(odds) - std::log(places));
+        EXPECT_NEAR(std::stod(related["score"].text), score > 0 && shared > 1 ? score + 1 - 1 / shared : score, 0.005)
+            << a << " " << b;
     }
 }
 
@@ -164,7 +171,7 @@ TEST_F(Thes, JsonGivesTheSameAnswersAsOneDocument) {
 
     r = thes_in_folder({"--json", "--related", "being", "nonbeing"});
     const Json related = parse_json(r.out)["related"];
-    EXPECT_EQ(related["score"].text, "10");
+    EXPECT_EQ(related["score"].text, "0.42");
     EXPECT_EQ(related["meets"].text, "cross reference");
     EXPECT_EQ(related["place"].text, "Nonbeing.2");
     EXPECT_EQ(related["places"][1]["head"].text, "Nonbeing.2");

@@ -136,11 +136,12 @@ TEST_F(Fixture, AWordMarkedNotToBeSuggestedIsFoundButNeverSuggested) {
 
 // Class I has no heading: its heads meet in the class, as those of other
 // classes meet under theirs. Order has no heading (as the real #1 and #2),
-// Time has two.
+// Time has two. Every head of this e-text is in class I, so meeting
+// there is what chance gives any two words: 0.
 TEST_F(Fixture, HeadsOfClassIMeetInTheirClass) {
     const Outcome r = thes_here({"--related", "order", "time"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(r.out.starts_with("order and time: 2\n  they meet in CLASS I\n")) << r.out;
+    EXPECT_TRUE(r.out.starts_with("order and time: 0\n  they meet in CLASS I\n")) << r.out;
     const Json related = parse_json(thes_here({"--json", "--related", "order", "time"}).out)["related"];
     EXPECT_EQ(related["meets"].text, "class");
     EXPECT_EQ(related["place"].text, "CLASS I");

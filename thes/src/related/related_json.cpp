@@ -18,6 +18,7 @@ void add_score(Json& out, const Relation& r) {
     const double score = std::round(r.score * 100) / 100;
     out["score"] = score == std::floor(score) ? Json(static_cast<std::int64_t>(score)) : Json(score);
     out["shared"] = r.shared;
+    out["word_places"] = {r.places1, r.places2};  // how many places each word has
     out["meets"] = r.meets.empty() ? Json(nullptr) : Json(r.meets);
     out["place"] = r.place.empty() ? Json(nullptr) : Json(r.place);
     out["scored"] = json_strings({r.first.key, r.second.key});

@@ -41,10 +41,17 @@ std::string where_they_meet(const Relation& r) {
                                       : "the heading " + r.place + ", a " + r.meets);
 }
 
+std::string chance_note(const Relation& r) {
+    if (r.score != 0 || r.meets.empty()) return "";
+    return "no more often than chance would have words of " + std::to_string(r.places1) + " and " +
+           std::to_string(r.places2) + " places meet so";
+}
+
 std::string show_relation(const std::string& asked1, const std::string& asked2, const Relation& relation,
                           const Style& style) {
     std::string out = printable(asked1) + " and " + printable(asked2) + ": " + score_text(relation.score) + "\n";
     out += "  " + printable(where_they_meet(relation)) + "\n";
+    if (const std::string chance = chance_note(relation); !chance.empty()) out += "  " + chance + "\n";
     const Place& a = relation.first;
     const Place& b = relation.second;
     const std::string key_a = a.key, key_b = b.key;

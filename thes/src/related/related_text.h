@@ -14,6 +14,10 @@ namespace thes {
 // Where two related words meet, as a sentence without its full stop
 // ("they meet under the heading -I- LIGHT IN GENERAL, a group of heads").
 std::string where_they_meet(const Relation& relation);
+// Where two words meet but score 0, that so many places would meet so by
+// chance ("no more often than chance would have words of 26 and 10 places
+// meet so"); else "".
+std::string chance_note(const Relation& relation);
 std::string show_relation(const std::string& asked1, const std::string& asked2, const Relation& relation,
                           const Style& style);
 // The question word and its best options on the first line, then each

@@ -42,6 +42,8 @@ constexpr const char* next_sql =
 constexpr const char* previous_sql =
     "SELECT arg1_object FROM statements NOT INDEXED WHERE id < ?1 AND link = 'Ref' ORDER BY id DESC LIMIT 1";
 
+constexpr const char* odds_sql = "SELECT level, odds FROM meeting_odds";
+
 constexpr const char* class_numerals[] = {"I", "II", "III", "IV", "V", "VI"};
 
 // Where one pair of places meets.
@@ -194,6 +196,18 @@ const char* Relatedness::link(std::int64_t a, std::int64_t b, std::int64_t& from
     return nullptr;
 }
 
+double Relatedness::odds(Level level) {
+    if (!odds_) {
+        odds_.emplace();
+        odds_->fill(0);
+        qz::Query& q = t_.query(odds_sql);
+        while (q.row())
+            for (int l = 1; l < static_cast<int>(odds_->size()); ++l)
+                if (q.column_text(0) == level_name(static_cast<Level>(l))) (*odds_)[l] = q.column_real(1);
+    }
+    return (*odds_)[static_cast<int>(level)];
+}
+
 const std::string& Relatedness::name(std::int64_t id) {
     auto [at, added] = names_.try_emplace(id);
     if (!added) return at->second;
@@ -265,7 +279,9 @@ bool Relatedness::relate(const std::vector<std::string>& keys1, const std::vecto
     out = Relation{};
     out.level = best;
     out.shared = shared.size();
-    out.score = level_score(best, out.shared);
+    out.places1 = first.size();
+    out.places2 = second.size();
+    out.score = chance_score(odds(best), first.size(), second.size(), out.shared);
     out.meets = m.meets;
     out.place = best == Level::none ? "" : name(m.at.first);
     return t_.place(first[chosen / second.size()].seq, out.first, out.first_head) &&

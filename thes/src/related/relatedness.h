@@ -15,7 +15,8 @@
 // opposite heads (thes_opposites.h). The closest pair decides, the first
 // in the order of the e-text among equals; the number of places at its
 // level where the two words meet (the segments, groups, headings or
-// linked pairs of heads) adds to its score.
+// linked pairs of heads) adds to its score, which weighs the meeting
+// against the odds of meeting so by chance (scale.h).
 //
 // A Relatedness reads what it needs when it first needs it, and keeps it
 // for the next pair of words: the headings of each head, which heads
@@ -23,6 +24,7 @@
 // neighbours, and the pairs the e-text marks, can be opposites).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -41,6 +43,7 @@ struct Relation {
     double score = 0;
     Level level = Level::none;
     std::size_t shared = 0;  // the places at that level where the two meet; 0 for none
+    std::size_t places1 = 0, places2 = 0;  // the places of each word
     // segment, group, part of speech, head, group of heads, cross
     // reference, opposites, sub-heading, section, division, class; ""
     // when they meet nowhere
@@ -88,10 +91,13 @@ private:
     Pairing_head pairing_head(std::int64_t head);
     bool opposites(std::int64_t a, std::int64_t b);
     const std::string& name(std::int64_t id);
+    // The odds of meeting at a level by chance (the table meeting_odds).
+    double odds(Level level);
 
     Thesaurus& t_;
     Morphology& morphology_;
     std::optional<bool> has_refs_;
+    std::optional<std::array<double, static_cast<int>(Level::segment) + 1>> odds_;
     std::optional<std::vector<std::pair<std::string, std::string>>> marked_;
     std::map<std::int64_t, std::vector<Heading>> headings_;
     std::map<std::int64_t, std::vector<std::string>> referrers_;  // the names of the segments

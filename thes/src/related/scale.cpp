@@ -1,4 +1,4 @@
-// The kinds of level and their scores.
+// The score of a meeting against the odds of meeting by chance.
 #include "related/scale.h"
 
 #include <cmath>
@@ -6,9 +6,11 @@
 
 namespace thes {
 
-double level_score(Level level, std::size_t shared) {
-    const double base = 2.0 * static_cast<int>(level);
-    return level == Level::none || shared < 2 ? base : base + 1.0 - 1.0 / static_cast<double>(shared);
+double chance_score(double odds, std::size_t places1, std::size_t places2, std::size_t shared) {
+    if (!(odds > 0) || places1 == 0 || places2 == 0) return 0;
+    const double score = -std::log(odds) - std::log(static_cast<double>(places1) * static_cast<double>(places2));
+    if (!(score > 0)) return 0;
+    return shared < 2 ? score : score + 1.0 - 1.0 / static_cast<double>(shared);
 }
 
 std::string score_text(double score) {

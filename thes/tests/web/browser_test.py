@@ -153,7 +153,7 @@ def check_synonym_question(b, url):
     c.equal(d.find_element(By.CSS_SELECTOR, "main p.score").text, "being: existence", "the answer")
     rows = [[cell.text for cell in row.find_elements(By.TAG_NAME, "td")[:3]]
             for row in d.find_elements(By.CSS_SELECTOR, "table.choices tbody tr")]
-    c.equal(rows, [["1", "existence", "18"], ["2", "motion", "0"], ["-", "nothingg", "-"]], "the options ranked")
+    c.equal(rows, [["1", "existence", "3.6"], ["2", "motion", "0"], ["-", "nothingg", "-"]], "the options ranked")
     c.check(d.find_elements(By.CSS_SELECTOR, "main .miss a"), "the missing option's suggestions")
 
 
@@ -165,7 +165,7 @@ def check_json_read_back(b, url):
     status, entry = fetch_json(d, "/api/head/1")
     c.check(status == 200 and entry["entry"]["names"] == "Being", "head JSON read back")
     status, related = fetch_json(d, "/api/related?a=being&b=nonbeing")
-    c.check(status == 200 and related["related"]["score"] == 10, "related JSON read back")
+    c.check(status == 200 and related["related"]["score"] == 0.42, "related JSON read back")
     status, top = fetch_json(d, "/api/browse")
     c.check(status == 200 and top["browse"]["heads"] == 5 and top["browse"]["headings"][0]["heads"] == 4,
             "browse JSON read back: %r" % (top,))

@@ -96,7 +96,7 @@ def check_pages(server):
     status, headers, _ = get(server.url + "/search?q=" + urllib.parse.quote("matter of fact"))
     c.equal(status, 200, "a search ends on the word's page")
     status, _, body = get(server.url + "/related?a=fact&b=truth")
-    c.check(status == 200 and "<data value=\"16\">16</data>" in body.decode(), "relatedness")
+    c.check(status == 200 and "<data value=\"2.08\">2.08</data>" in body.decode(), "relatedness")
     status, _, body = get(server.url + "/api/suggest?q=lght")
     c.check(status == 200 and b'"offers":["light"' not in body and b'"word":"lght"' in body, "suggestions: " + body.decode())
     status, _, body = get(server.url + "/api/suggest?q=beign")
