@@ -147,7 +147,7 @@ void write_group(Writer& w, const std::string& path, const std::string& label, c
 
 Export_summary write_skos(Thesaurus& t, const Whole_thesaurus& whole, Export_folder& folder,
                           const Export_options& options) {
-    const Book book(t);
+    const Book book(t, false);  // the tree and its heads, no counts of words
     std::unordered_map<std::int64_t, Group_place> place_of;
     qz::Query& q = t.query(paragraphs_sql);
     while (q.row()) place_of.emplace(q.column_integer(0), Group_place{q.column_text(1), q.column_integer(2)});

@@ -23,7 +23,7 @@ constexpr const char* words_sql =
     "WHERE s.link <> 'In' AND s.link IN ('N', 'V', 'Adj', 'Adv', 'Int', 'Phr') GROUP BY p.parent_id";
 }  // namespace
 
-Book::Book(Thesaurus& t) : opposites_({}, {}, {}) {
+Book::Book(Thesaurus& t, bool count_words) : opposites_({}, {}, {}) {
     nodes_.push_back({});
     std::map<std::int64_t, std::size_t> head_at;
     qz::Query& q = t.query(heads_sql);
@@ -42,10 +42,12 @@ Book::Book(Thesaurus& t) : opposites_({}, {}, {}) {
     std::map<std::int64_t, std::vector<std::pair<std::int64_t, std::string>>> headings;
     qz::Query& hq = t.query(headings_sql);
     while (hq.row()) headings[hq.column_integer(0)].emplace_back(hq.column_integer(1), hq.column_text(2));
-    qz::Query& wq = t.query(words_sql);
-    while (wq.row())
-        if (auto at = head_at.find(wq.column_integer(0)); at != head_at.end())
-            heads_[at->second].words = static_cast<std::size_t>(wq.column_integer(1));
+    if (count_words) {
+        qz::Query& wq = t.query(words_sql);
+        while (wq.row())
+            if (auto at = head_at.find(wq.column_integer(0)); at != head_at.end())
+                heads_[at->second].words = static_cast<std::size_t>(wq.column_integer(1));
+    }
 
     // Nodes by the heading's object id; the classes without a heading by name.
     std::map<std::int64_t, std::size_t> node_of;

@@ -39,7 +39,9 @@ struct Book_node {
 
 class Book {
 public:
-    explicit Book(Thesaurus& t);
+    // `count_words` false leaves the counts of words at 0, for a reader
+    // that needs none of them: counting them reads every place again.
+    explicit Book(Thesaurus& t, bool count_words = true);
     // Its opposites read its own heads: a Book stays where it was made.
     Book(const Book&) = delete;
     Book& operator=(const Book&) = delete;
