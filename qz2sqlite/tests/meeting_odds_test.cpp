@@ -1,6 +1,6 @@
 // End to end: the odds of meeting at each level (the table meeting_odds)
-// on a small e-text of our own whose odds are counted by hand, and on the
-// real e-text.
+// on a small e-text of our own whose odds are counted by hand. (The real
+// e-text's are in real_etext_test.cpp.)
 #include <gtest/gtest.h>
 
 #include "support.h"
@@ -31,17 +31,6 @@ TEST(MeetingOdds, EachLevelHasTheShareOfPairsThatMeetThereOrCloser) {
               (std::vector<std::string>{"segment|0.36", "group|0.36", "part of speech|0.36", "head|0.36",
                                         "group of heads|0.52", "sub-heading|0.52", "section|0.84", "division|0.84",
                                         "class|0.84"}));
-}
-
-// The real e-text: one segment is rare (under 1 in 20,000 pairs), a head
-// about 1 in 660, a class about 1 in 5.
-TEST(MeetingOdds, RealEtext) {
-    const fs::path folder = real_database_folder();
-    if (folder.empty()) GTEST_SKIP() << "no real e-text at " << real_etext() << " (../shared is absent)";
-    EXPECT_EQ(rows(folder / "thesaurus.sqlite", "SELECT level, printf('%.6f', odds) FROM meeting_odds ORDER BY odds, rowid"),
-              (std::vector<std::string>{"segment|0.000047", "group|0.000180", "part of speech|0.000729",
-                                        "head|0.001516", "group of heads|0.017235", "sub-heading|0.029611",
-                                        "section|0.053582", "division|0.085927", "class|0.192089"}));
 }
 
 }  // namespace

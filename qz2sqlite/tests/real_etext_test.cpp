@@ -102,4 +102,30 @@ TEST_F(RealEtext, LoadsWithItsFigures) {
     }
 }
 
+// The references and labels of the trace, by kind.
+TEST_F(RealEtext, EveryReferenceAndLabelOfTheTrace) {
+    EXPECT_EQ(query("SELECT kind, count(*), count(target_head) FROM refs GROUP BY kind ORDER BY kind"),
+              (Rows{"head|6247|6246", "part of speech|2038|2027", "unread|240|0"}));
+    EXPECT_EQ(query("SELECT count(*), sum(segment_id IS NOT NULL) FROM word_labels"), (Rows{"10229|10229"}));
+    EXPECT_EQ(query("SELECT kind, count(*) FROM labels GROUP BY kind ORDER BY count(*) DESC"),
+              (Rows{"obsolete|7398", "language|1735", "region|374", "note|235", "field|224", "quotation|151",
+                    "register|112"}));
+    EXPECT_EQ(query("SELECT label, code, count(*) FROM labels WHERE kind = 'language' GROUP BY label "
+                    "ORDER BY count(*) DESC LIMIT 3"),
+              (Rows{"Latin|la|784", "French|fr|778", "Italian|it|54"}));
+    // The heads that refer to #494 Truth, most often first.
+    EXPECT_EQ(query("SELECT head, count(*) FROM refs WHERE target_head = 'Truth.494' AND head <> target_head "
+                    "GROUP BY head ORDER BY count(*) DESC, min(line) LIMIT 3"),
+              (Rows{"Veracity.543|3", "Existence.1|2", "Care.459|2"}));
+}
+
+// One segment is rare (under 1 in 20,000 pairs), a head
+// about 1 in 660, a class about 1 in 5.
+TEST_F(RealEtext, TheOddsOfMeetingAtEachLevel) {
+    EXPECT_EQ(query("SELECT level, printf('%.6f', odds) FROM meeting_odds ORDER BY odds, rowid"),
+              (std::vector<std::string>{"segment|0.000047", "group|0.000180", "part of speech|0.000729",
+                                        "head|0.001516", "group of heads|0.017235", "sub-heading|0.029611",
+                                        "section|0.053582", "division|0.085927", "class|0.192089"}));
+}
+
 }  // namespace

@@ -1,7 +1,7 @@
 // End to end: the cross references and labels that a load takes from the
 // converter's trace (out_stre.txt), on a small e-text of our own converted
-// in a scratch folder; traces that do not belong; the label vocabulary;
-// the real e-text's figures.
+// in a scratch folder; traces that do not belong; the label vocabulary.
+// (The real e-text's figures are in real_etext_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -221,32 +221,6 @@ TEST(LabelVocabulary, SpellingsFoldAndEachHasItsKind) {
         EXPECT_STREQ(label.code, c.code) << c.text;
         EXPECT_EQ(label.name, c.name) << c.text;
     }
-}
-
-class RealReferences : public ::testing::Test {
-protected:
-    void SetUp() override {
-        folder_ = real_database_folder();
-        if (folder_.empty()) GTEST_SKIP() << "no real e-text at " << real_etext() << " (../shared is absent)";
-    }
-    Rows query(const std::string& sql) const { return rows(folder_ / "thesaurus.sqlite", sql); }
-    fs::path folder_;
-};
-
-TEST_F(RealReferences, EveryReferenceAndLabelOfTheTrace) {
-    EXPECT_EQ(query("SELECT kind, count(*), count(target_head) FROM refs GROUP BY kind ORDER BY kind"),
-              (Rows{"head|6247|6246", "part of speech|2038|2027", "unread|240|0"}));
-    EXPECT_EQ(query("SELECT count(*), sum(segment_id IS NOT NULL) FROM word_labels"), (Rows{"10229|10229"}));
-    EXPECT_EQ(query("SELECT kind, count(*) FROM labels GROUP BY kind ORDER BY count(*) DESC"),
-              (Rows{"obsolete|7398", "language|1735", "region|374", "note|235", "field|224", "quotation|151",
-                    "register|112"}));
-    EXPECT_EQ(query("SELECT label, code, count(*) FROM labels WHERE kind = 'language' GROUP BY label "
-                    "ORDER BY count(*) DESC LIMIT 3"),
-              (Rows{"Latin|la|784", "French|fr|778", "Italian|it|54"}));
-    // The heads that refer to #494 Truth, most often first.
-    EXPECT_EQ(query("SELECT head, count(*) FROM refs WHERE target_head = 'Truth.494' AND head <> target_head "
-                    "GROUP BY head ORDER BY count(*) DESC, min(line) LIMIT 3"),
-              (Rows{"Veracity.543|3", "Existence.1|2", "Care.459|2"}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 """Debian's chromium, headless, driven by selenium through chromedriver:
 started with a fresh, empty profile, never a browser of its own
-download. None, after saying why, when a piece is missing."""
+download. None, after saying why, when a piece is missing. And what the
+browser tests share: waiting for a page, and the address it is at."""
 
 import os
 import shutil
@@ -50,3 +51,22 @@ def missing():
     except ImportError:
         return "no selenium for %s (Debian: apt-get install python3-selenium)" % sys.executable
     return ""
+
+
+def wait_for(driver, condition, what, checks, seconds=15):
+    """Waits until condition(driver) holds; a check fails (on `checks`)
+    when it does not in time. The page being left may go away while it is
+    looked at: its elements stale, its document gone."""
+    from selenium.common.exceptions import WebDriverException
+    from selenium.webdriver.support.ui import WebDriverWait
+    try:
+        WebDriverWait(driver, seconds, ignored_exceptions=[WebDriverException]).until(lambda d: condition(d))
+        return True
+    except Exception as e:
+        checks.check(False, "waited for %s at %s: %s" % (what, driver.current_url, type(e).__name__))
+        return False
+
+
+def path_of(driver):
+    """The address of the page, without the scheme and server: "word/light"."""
+    return driver.current_url.split("/", 3)[3] if driver.current_url.count("/") >= 3 else ""

@@ -12,7 +12,8 @@ import os
 import sqlite3
 import sys
 
-from browser import Browser, missing
+from browser import Browser, missing, path_of
+from browser import wait_for as wait_in_browser
 from serving import (SKIP, WORDS_WITHOUT_A_PATH, Checks, Programs, Scratch, Server, make_database, sample_bytes,
                      words_without_a_path)
 
@@ -22,12 +23,15 @@ if why:
     print("skipped: " + why)
     sys.exit(SKIP)
 
-from selenium.common.exceptions import WebDriverException  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
-from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 
 c = Checks()
+
+
+def wait_for(driver, condition, what, seconds=15):
+    return wait_in_browser(driver, condition, what, c, seconds)
+
 
 # Words, a head's name, a heading and a group's title that would be
 # markup or break out of an attribute, were they not escaped: the pages
@@ -49,21 +53,6 @@ def hostile_database(folder):
     db.commit()
     db.close()
     return database
-
-
-def wait_for(driver, condition, what, seconds=15):
-    # The page being left may go away while it is looked at: its elements
-    # stale, its document gone.
-    try:
-        WebDriverWait(driver, seconds, ignored_exceptions=[WebDriverException]).until(lambda d: condition(d))
-        return True
-    except Exception as e:
-        c.check(False, "waited for %s at %s: %s" % (what, driver.current_url, type(e).__name__))
-        return False
-
-
-def path_of(driver):
-    return driver.current_url.split("/", 3)[3] if driver.current_url.count("/") >= 3 else ""
 
 
 def fetch_json(driver, address):

@@ -11,7 +11,8 @@ without (its button), every link then keeping the choice.
 import os
 import sys
 
-from browser import Browser, missing
+from browser import Browser, missing, path_of
+from browser import wait_for as wait_in_browser
 from serving import SKIP, Checks, Programs, Scratch, Server, make_database, sample_bytes
 
 programs = Programs(sys.argv)
@@ -20,38 +21,27 @@ if why:
     print("skipped: " + why)
     sys.exit(SKIP)
 
-from selenium.common.exceptions import WebDriverException  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
-from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 
 c = Checks()
 
 
 def wait_for(driver, condition, what, seconds=15):
-    try:
-        WebDriverWait(driver, seconds, ignored_exceptions=[WebDriverException]).until(lambda d: condition(d))
-        return True
-    except Exception as e:
-        c.check(False, "waited for %s at %s: %s" % (what, driver.current_url, type(e).__name__))
-        return False
-
-
-def address_of(driver):
-    return driver.current_url.split("/", 3)[3] if driver.current_url.count("/") >= 3 else ""
+    return wait_in_browser(driver, condition, what, c, seconds)
 
 
 def check_references(d, url):
     d.get(url + "/word/travel")
     d.find_element(By.LINK_TEXT, "#4 Space").click()
-    wait_for(d, lambda d: address_of(d) == "head/4", "the head that travel refers to")
+    wait_for(d, lambda d: path_of(d) == "head/4", "the head that travel refers to")
     referred = d.find_element(By.CSS_SELECTOR, "article[aria-label=Entry] .referred")
     c.equal(referred.text, "Referred to from: #1 Being, #2 Nonbeing, #5 Motion", "the heads that refer to #4")
     referred.find_element(By.LINK_TEXT, "#5 Motion").click()
-    wait_for(d, lambda d: address_of(d) == "head/5", "a head that refers to #4, followed back")
+    wait_for(d, lambda d: path_of(d) == "head/5", "a head that refers to #4, followed back")
     # "travel &c. v." in #5's nouns: the verbs of the same head, on its page.
     d.get(url + "/word/travel")
     d.find_element(By.LINK_TEXT, "V.").click()
-    wait_for(d, lambda d: address_of(d) == "head/5#h5-V", "the paragraph of a part of speech")
+    wait_for(d, lambda d: path_of(d) == "head/5#h5-V", "the paragraph of a part of speech")
     c.check(d.find_element(By.ID, "h5-V").text.startswith("V. 1 move, go, pass"), "the verbs of #5 Motion")
 
 
@@ -80,7 +70,7 @@ def check_switch(d, url, javascript):
     d.find_element(By.ID, "hide-obsolete").click()
     if not javascript:
         button.click()
-    wait_for(d, lambda d: "modern=1" in address_of(d), "the page without obsolete words, " + how)
+    wait_for(d, lambda d: "modern=1" in path_of(d), "the page without obsolete words, " + how)
     c.check(d.find_element(By.ID, "hide-obsolete").is_selected(), "the switch on, " + how)
     group = d.find_element(By.CSS_SELECTOR, "section.head .group").text
     c.check("corner" not in group and "nook" in group, "corner left out, " + how + ": %r" % group)
@@ -88,13 +78,13 @@ def check_switch(d, url, javascript):
     c.equal(links_keep_the_choice(d), [], "every link keeps the choice, " + how)
     # Followed to a head's page and back, the choice holds.
     d.find_element(By.LINK_TEXT, "#4 Space").click()
-    wait_for(d, lambda d: address_of(d).startswith("head/4"), "the head's page, " + how)
+    wait_for(d, lambda d: path_of(d).startswith("head/4"), "the head's page, " + how)
     c.check("corner" not in d.find_element(By.CSS_SELECTOR, "article[aria-label=Entry]").text,
             "the head's page without it too, " + how)
     d.find_element(By.ID, "hide-obsolete").click()
     if not javascript:
         d.find_element(By.CSS_SELECTOR, "form.obsolete button").click()
-    wait_for(d, lambda d: "modern" not in address_of(d), "the switch off again, " + how)
+    wait_for(d, lambda d: "modern" not in path_of(d), "the switch off again, " + how)
     c.check("corner" in d.find_element(By.CSS_SELECTOR, "article[aria-label=Entry]").text, "corner back, " + how)
 
 
