@@ -55,10 +55,12 @@ namespace {
 // message naming `what`, with exit status 2.
 int run_beside(const std::string& name, const char* what, std::vector<std::string> args) {
     namespace fs = std::filesystem;
-    std::error_code error;
+    std::error_code error, unseen;
     const fs::path self = fs::read_symlink("/proc/self/exe", error);
     const fs::path program = self.parent_path().parent_path() / "libexec" / "thes" / name;
-    if (error || !fs::exists(program)) {
+    // A program that cannot be looked at (a folder on its path this user
+    // may not search) is started all the same: execv says why it cannot.
+    if (error || (!fs::exists(program, unseen) && !unseen)) {
         std::fprintf(stderr, "thes: %s is not installed: there is no %s\n", what,
                      qz::printable(program.string()).c_str());
         return 2;

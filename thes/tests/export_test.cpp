@@ -229,10 +229,19 @@ TEST(Export, ASecondRenameThatCannotBeDoneIsSeenBeforeTheFirst) {
     old_files(folder / "out");
     ASSERT_EQ(chmod((folder / "out").c_str(), 01777), 0);
     ASSERT_EQ(chown((folder / "out" / "th_en_US_1911.dat").c_str(), 65534, 65534), 0);
-    const Outcome r = run({setpriv, "--reuid=nobody", "--regid=nogroup", "--clear-groups", thes, "--db", "t.sqlite",
-                           "--export", "mythes", "-o", "out"},
+    // thes and its export program copied where nobody may run them: the
+    // build may stand in a folder closed to nobody (a checkout in a
+    // private temporary folder).
+    fs::create_directories(folder / "bin");
+    fs::create_directories(folder / "libexec" / "thes");
+    fs::copy_file(thes, folder / "bin" / "thes");
+    fs::copy_file(fs::path(thes).parent_path().parent_path() / "libexec" / "thes" / "thes-export",
+                  folder / "libexec" / "thes" / "thes-export");
+    const Outcome r = run({setpriv, "--reuid=nobody", "--regid=nogroup", "--clear-groups", (folder / "bin" / "thes").string(),
+                           "--db", "t.sqlite", "--export", "mythes", "-o", "out"},
                           folder.path());
-    if (r.status == 2 && r.err.find("cannot read") != std::string::npos) GTEST_SKIP() << "nobody cannot run thes here: " << r.err;
+    if (r.status == 2 && (r.err.find("cannot read") != std::string::npos || r.err.find("cannot start") != std::string::npos))
+        GTEST_SKIP() << "nobody cannot run thes here: " << r.err;
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "thes: mythes export not written: cannot write out/th_en_US_1911.idx: it belongs to user 0, and "
                      "in a sticky folder only a file's owner or the folder's may replace it\n");

@@ -67,8 +67,11 @@ class Office:
             os.chmod(folder, 0o777)  # the profile is made in it by nobody
 
     def unopkg(self, *args):
+        # In the folder of its own: the one the test runs in may be closed
+        # to that user (a checkout in a private temporary folder).
         return subprocess.run(self.user + ["unopkg"] + list(args) + ["-env:UserInstallation=" + self.profile],
-                              env=self.env, capture_output=True, timeout=120, stdin=subprocess.DEVNULL)
+                              env=self.env, capture_output=True, timeout=120, stdin=subprocess.DEVNULL,
+                              cwd=self.folder)
 
     def start(self):
         with socket.socket() as s:
@@ -80,7 +83,7 @@ class Office:
             self.user + ["soffice", "--headless", "--invisible", "--nologo", "--norestore", "--nodefault",
                          "-env:UserInstallation=" + self.profile, "--accept=" + url],
             env=self.env, stdout=self.log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
-            start_new_session=True)
+            start_new_session=True, cwd=self.folder)
         local = uno.getComponentContext()
         resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
         deadline = time.monotonic() + 60
@@ -90,9 +93,10 @@ class Office:
                 break
             except Exception:
                 if self.process.poll() is not None or time.monotonic() > deadline:
-                    self.stop()
                     self.log.seek(0)
-                    raise RuntimeError("soffice did not start: " + self.log.read())
+                    said = self.log.read()
+                    self.stop()
+                    raise RuntimeError("soffice did not start: " + said)
                 time.sleep(0.2)
         manager = self.context.ServiceManager
         self.thesaurus = manager.createInstanceWithContext(
