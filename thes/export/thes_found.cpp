@@ -97,18 +97,11 @@ std::vector<Lookup> found_words(const Whole_thesaurus& whole) {
             found.push_back(std::move(lookup));
             continue;
         }
-        // Then, as thes_answer.cpp's order goes, the keys whose base form
-        // it is, an adverb's adjectives, and last the phrases that hold it.
-        for (const std::string& form : inflections(word))
-            if (whole.has(form) && morphology.is_base_form(word, form)) lookup.shown.push_back(form);
-        if (!lookup.shown.empty()) {
-            lookup.kind = Lookup::Kind::inflected_forms;
-        } else {
-            for (const std::string& adjective : morphology.adjectives(word))
-                if (whole.has(adjective)) lookup.shown.push_back(adjective);
-            if (!lookup.shown.empty()) lookup.kind = Lookup::Kind::adjective;
-        }
-        if (lookup.shown.empty()) {
+        // Then, as the lookup goes, the keys whose base form it is, an
+        // adverb's adjectives, and last the phrases that hold it.
+        lookup.kind =
+            formed_keys(word, morphology, [&whole](const std::string& key) { return whole.has(key); }, lookup.shown);
+        if (lookup.kind == Lookup::Kind::miss) {
             bases.insert(bases.begin(), word);
             lookup.shown = phrases.holding(bases);
             if (lookup.shown.empty()) continue;

@@ -38,15 +38,7 @@ void choose_keys(Thesaurus& t, Morphology& morphology, Lookup& l, std::vector<st
         l.shown = found;
         return;
     }
-    for (const std::string& form : inflections(l.key))
-        if (t.has(form) && morphology.is_base_form(l.key, form)) l.shown.push_back(form);
-    if (!l.shown.empty()) {
-        l.kind = Lookup::Kind::inflected_forms;
-        return;
-    }
-    for (const std::string& adjective : morphology.adjectives(l.key))
-        if (t.has(adjective)) l.shown.push_back(adjective);
-    if (!l.shown.empty()) l.kind = Lookup::Kind::adjective;
+    l.kind = formed_keys(l.key, morphology, [&t](const std::string& key) { return t.has(key); }, l.shown);
 }
 
 Lookup started(const std::string& word) {
@@ -84,6 +76,16 @@ void read_keys(Thesaurus& t, std::vector<Lookup>& lookups, std::vector<std::vect
 }
 
 }  // namespace
+
+Lookup::Kind formed_keys(const std::string& key, Morphology& morphology,
+                         const std::function<bool(const std::string&)>& has, std::vector<std::string>& shown) {
+    for (const std::string& form : inflections(key))
+        if (has(form) && morphology.is_base_form(key, form)) shown.push_back(form);
+    if (!shown.empty()) return Lookup::Kind::inflected_forms;
+    for (const std::string& adjective : morphology.adjectives(key))
+        if (has(adjective)) shown.push_back(adjective);
+    return shown.empty() ? Lookup::Kind::miss : Lookup::Kind::adjective;
+}
 
 std::vector<Lookup> look_up(Thesaurus& t, Morphology& morphology, const std::vector<std::string>& words) {
     std::vector<Lookup> lookups = find_keys(t, morphology, words, false);

@@ -8,6 +8,7 @@
 // heads come ranked (thes_rank.h).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,14 @@ struct Lookup {
     bool modern = false;        // obsolete words were left out (thes_modern.h)
     std::size_t left_out = 0;   // how many
 };
+
+// For a word that is no key and none of whose base forms is one: the keys
+// whose base form it is ("woodland": woodlands), else, for an adverb, its
+// adjectives ("haphazardly": haphazard), added to `shown`; `has` tells
+// whether a key has a place. The kind of answer they make
+// (inflected_forms, adjective), or a miss when there are none.
+Lookup::Kind formed_keys(const std::string& key, Morphology& morphology,
+                         const std::function<bool(const std::string&)>& has, std::vector<std::string>& shown);
 
 // Looks up every word; the words not found share one reading of the keys.
 std::vector<Lookup> look_up(Thesaurus& t, Morphology& morphology, const std::vector<std::string>& words);
