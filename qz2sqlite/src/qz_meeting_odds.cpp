@@ -86,22 +86,23 @@ void Loader::write_meeting_odds(Database& db) const {
     // Each heading's places, and the objects right below it.
     Counts under;
     std::unordered_map<std::int64_t, Level> level_of;
-    std::set<std::pair<std::int64_t, std::int64_t>> below;  // heading, child (a head: its id negated minus 10)
+    std::set<std::pair<std::int64_t, std::int64_t>> below;  // a heading, a heading right below it
+    std::array<double, static_cast<int>(Level::segment) + 1> at{};  // the pairs meeting exactly at each level
     for (const auto& [head, chain] : above) {
+        if (chain.empty()) continue;
         const auto places = heads.find(head);
         const double n = places == heads.end() ? 0 : places->second;
-        for (std::size_t i = 0; i < chain.size(); ++i) {
-            under[chain[i].id] += n;
-            level_of[chain[i].id] = chain[i].level;
+        for (const Heading& h : chain) {
+            under[h.id] += n;
+            level_of[h.id] = h.level;
         }
-        if (!chain.empty()) below.emplace(chain.front().id, -10 - head);
+        // The head's own pairs meet closer than its nearest heading.
+        at[static_cast<int>(chain.front().level)] -= n * n;
         for (std::size_t i = 1; i < chain.size(); ++i) below.emplace(chain[i].id, chain[i - 1].id);
     }
-    std::array<double, static_cast<int>(Level::segment) + 1> at{};  // the pairs meeting exactly at each level
     for (const auto& [heading, n] : under) at[static_cast<int>(level_of[heading])] += n * n;
     for (const auto& [heading, child] : below) {
-        const auto places = child <= -10 ? heads.find(-10 - child) : under.find(child);
-        const double n = places == heads.end() || places == under.end() ? 0 : places->second;
+        const double n = under[child];
         at[static_cast<int>(level_of[heading])] -= n * n;
     }
     // Linked heads that meet no closer than a group of heads, each way.
