@@ -10,6 +10,7 @@
 #include "printable.h"
 #include "qz_db.h"
 #include "tree_levels.h"
+#include "thes_schema.h"
 #include "thes_text.h"
 
 namespace thes {
@@ -25,52 +26,6 @@ namespace {
     "JOIN statements AS s ON s.arg1_object = sg.id AND s.link <> 'In' "                                   \
     "JOIN objects AS w ON w.id = s.arg2_object "                                                          \
     "WHERE s.link IN ('N', 'V', 'Adj', 'Adv', 'Int', 'Phr') AND "
-
-// What `thes` reads, and the kind of each as qz2sqlite writes it: the
-// tables of a load, then what a load with lookup keys adds, then what a
-// load with the e-text's cross references and labels adds.
-struct Part {
-    const char* name;
-    const char* kind;
-    int since;  // 0: every load; 1: with lookup keys; 2: with references and labels
-};
-constexpr Part parts[] = {
-    {"objects", "a table", 0},        {"statements", "a table", 0},      {"frequencies", "a table", 0},
-    {"key_list", "a table", 1},       {"objects_by_key", "an index", 1}, {"place_ids", "a view", 1},
-    {"relatedness", "a view", 1},     {"segment_refs", "a table", 2},    {"word_labels", "a table", 2},
-    {"meeting_odds", "a table", 2},
-};
-constexpr const char* schema_sql =
-    "SELECT name, type, coalesce(sql, '') FROM sqlite_schema WHERE name IN "
-    "('objects', 'statements', 'frequencies', 'key_list', 'objects_by_key', 'place_ids', 'relatedness', "
-    "'segment_refs', 'word_labels', 'meeting_odds')";
-
-// What an entry of the schema is ("a table", "a view", ...).
-std::string kind_of(const std::string& type, const std::string& text) {
-    if (type == "table" && text.starts_with("CREATE VIRTUAL TABLE ")) return "a virtual table";
-    return (type == "index" ? "an " : "a ") + type;
-}
-
-// Throws Not_thesaurus unless every part is there, of its kind.
-void check_schema(qz::Database& db) {
-    constexpr const char* missing[] = {
-        "it is not a thesaurus database written by qz2sqlite",
-        "it has no lookup keys: an older qz2sqlite wrote it; load it again",
-        "it has no cross references, labels or odds of meeting: an older qz2sqlite wrote it; load it again",
-    };
-    std::map<std::string, std::string> found;  // name: kind
-    qz::Query q(db, schema_sql);
-    while (q.row()) found[q.column_text(0)] = kind_of(q.column_text(1), q.column_text(2));
-    for (const int since : {0, 1, 2})
-        for (const Part& part : parts) {
-            if (part.since != since) continue;
-            const auto it = found.find(part.name);
-            if (it == found.end()) throw Not_thesaurus(missing[since]);
-            if (it->second != part.kind)
-                throw Not_thesaurus("its " + std::string(part.name) + " is " + it->second + ", where qz2sqlite writes " +
-                                    part.kind);
-        }
-}
 
 // The places of a key, as the view place_ids gives them, from its tables:
 // preparing a view's query costs more than the query itself.
