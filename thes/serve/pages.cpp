@@ -13,18 +13,6 @@
 namespace thes::web {
 namespace {
 
-// "1,234".
-std::string figure(std::size_t n) {
-    std::string digits = std::to_string(n), out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
-}
-
-std::string plural(std::size_t n, const char* one, const char* many) { return figure(n) + " " + (n == 1 ? one : many); }
-
 // A word as a link to its page, highlighted when it is one of `keys`.
 std::string word_link(const std::string& word, const std::vector<std::string>& keys = {}) {
     const std::string shown = shown_word(word);
@@ -143,8 +131,8 @@ std::string word_main(const Answer& a, const Book& book) {
     std::size_t places = 0;
     for (const Head_places& h : l.heads) places += h.places.size();
     const std::string count =
-        plural(places, "place", "places") + " in " + plural(l.heads.size(), "head", "heads") +
-        (l.left_out ? "; " + plural(l.left_out, "obsolete word", "obsolete words") + " left out" : "");
+        count_of(places, "place", "places") + " in " + count_of(l.heads.size(), "head", "heads") +
+        (l.left_out ? "; " + count_of(l.left_out, "obsolete word", "obsolete words") + " left out" : "");
     out += "<p class=\"answer\">";
     switch (l.kind) {
     case Lookup::Kind::word:
@@ -161,7 +149,7 @@ std::string word_main(const Answer& a, const Book& book) {
     case Lookup::Kind::phrases:
         out += "Not in the thesaurus on its own; showing the " +
                (l.shown.size() == 1 ? std::string("phrase that holds it: ")
-                                    : figure(l.shown.size()) + " phrases that hold it: ") +
+                                    : with_commas(l.shown.size()) + " phrases that hold it: ") +
                links(l.shown, 10) + ". " + count;
         break;
     case Lookup::Kind::miss:
@@ -271,8 +259,8 @@ std::string home_main(const Book& book) {
                       "<a href=\"/related\">two words are related</a>.</p>\n<h2>Classes</h2>\n<ul class=\"nodes\">\n";
     for (const std::size_t c : book.nodes()[0].children)
         out += "<li><a href=\"" + node_address(c) + "\">" + escape(book.nodes()[c].name) + "</a> <span class=\"count\">" +
-               plural(book.nodes()[c].head_count, "head", "heads") + ", " +
-               plural(book.nodes()[c].word_count, "word", "words") + "</span></li>\n";
+               count_of(book.nodes()[c].head_count, "head", "heads") + ", " +
+               count_of(book.nodes()[c].word_count, "word", "words") + "</span></li>\n";
     return out + "</ul>\n";
 }
 
